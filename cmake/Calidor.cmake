@@ -1,0 +1,21 @@
+# calidor_library(<name> <folder> [DEPS <targets>...])
+# One static library per subsystem folder, made of every .cpp in it (and, for
+# the platform folder, in its linux/ sub-folder). A folder without sources yet
+# becomes an interface library so that dependants still link.
+function(calidor_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;GLOBS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(g IN LISTS ARG_GLOBS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
