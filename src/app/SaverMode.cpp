@@ -1,0 +1,110 @@
+// Run-mode decision, mouse exit test and power times (see SaverMode.h).
+#include "app/SaverMode.h"
+
+#include "core/Convert.h"
+#include "core/Error.h"
+
+#include <cstdlib>
+
+namespace calidor {
+
+namespace {
+
+// A switch starts with "/" or "-" and carries its letter second, in any case.
+bool HasSwitch(const std::vector<std::string>& params, char letter) {
+    for (const std::string& p : params) {
+        if (p.size() < 2 || (p[0] != '/' && p[0] != '-')) continue;
+        if (UpperCase(p.substr(1, 1))[0] == letter) return true;
+    }
+    return false;
+}
+
+TSaverMode WindowsMode(const std::string& extension, const std::vector<std::string>& params) {
+    if (extension == ".EXE" && params.empty()) return TSaverMode::ssProgram;
+    if (params.empty() || HasSwitch(params, 'C')) return TSaverMode::ssConfigure;
+    if (HasSwitch(params, 'A')) return TSaverMode::ssChangePassword;
+    if (HasSwitch(params, 'P') || HasSwitch(params, 'L')) return TSaverMode::ssPreview;
+    if (HasSwitch(params, 'S')) return TSaverMode::ssRun;
+    return TSaverMode::ssProgram;
+}
+
+uint32_t WindowNumber(const std::string& text) { return uint32_t(StrToInt(text)); }
+
+uint32_t WindowsHostWindow(const TCommandLine& cl) {
+    const std::vector<std::string>& params = cl.Params;
+    if (params.size() >= 2) return WindowNumber(params[1]);
+    if (!params.empty()) {
+        size_t colon = params[0].find(':');
+        if (colon != std::string::npos) return WindowNumber(params[0].substr(colon + 1, 20));
+    }
+    return cl.ForegroundWindow;
+}
+
+// XScreenSaver's window ids are written in decimal or as 0x... hexadecimal.
+uint32_t XWindowNumber(const std::string& text) {
+    std::string t = Trim(text);
+    return uint32_t(StrToInt(t));
+}
+
+std::optional<TRunRequest> XScreenSaverRequest(const TCommandLine& cl) {
+    const std::vector<std::string>& params = cl.Params;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const std::string& p = params[i];
+        if (p == "-root") {
+            uint32_t window = cl.XScreenSaverWindow ? XWindowNumber(*cl.XScreenSaverWindow) : cl.RootWindow;
+            return TRunRequest{TSaverMode::ssPreview, window, TXScreenSaverKind::xsRoot};
+        }
+        if (p == "-window-id") {
+            if (i + 1 >= params.size()) throw ConvertError("'' is not a valid integer value");
+            return TRunRequest{TSaverMode::ssPreview, XWindowNumber(params[i + 1]), TXScreenSaverKind::xsWindowId};
+        }
+        if (p == "-window") return TRunRequest{TSaverMode::ssPreview, 0, TXScreenSaverKind::xsWindow};
+    }
+    // XScreenSaver names the window it wants drawn into in the environment.
+    if (cl.XScreenSaverWindow && params.empty())
+        return TRunRequest{TSaverMode::ssPreview, XWindowNumber(*cl.XScreenSaverWindow), TXScreenSaverKind::xsRoot};
+    return std::nullopt;
+}
+
+}  // namespace
+
+TRunRequest DecideRunMode(const TCommandLine& cl) {
+    if (auto request = XScreenSaverRequest(cl)) return *request;
+    TRunRequest request;
+    request.Mode = WindowsMode(cl.ProgramExtension, cl.Params);
+    request.HostWindow = WindowsHostWindow(cl);
+    return request;
+}
+
+std::string ProgramExtensionOf(const std::string& programFile) {
+    size_t slash = programFile.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? programFile : programFile.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return ".EXE";
+    return UpperCase(name.substr(dot));
+}
+
+bool TMouseExitTest::MouseMoved(bool mouseMoveExit, int32_t x, int32_t y) {
+    if (!mouseMoveExit) return false;
+    if (FGrace > 0) {
+        --FGrace;
+        return false;
+    }
+    if (FRefX == -1 && FRefY == -1) {
+        FRefX = x;
+        FRefY = y;
+        return false;
+    }
+    if (std::abs(x - FRefX) > 2 && std::abs(y - FRefY) > 2) {
+        Reset();
+        return true;
+    }
+    return false;
+}
+
+float PowerTime(int index) {
+    if (index < 0 || index >= int(PowerTimeTable.size())) return -1;
+    return PowerTimeTable[size_t(index)];
+}
+
+}  // namespace calidor
