@@ -1,0 +1,23 @@
+// The program's own resources (data linked into the executable, RCDATA on
+// Windows) looked up by name, and the mapping of the scene files' Windows-style
+// file names onto the files of this OS.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace calidor::platform {
+
+// The bytes of the resource `name` linked into the program; names are compared
+// without regard to case. Nothing when the program holds no such resource. The
+// bytes stay valid for the whole run.
+std::optional<std::span<const unsigned char>> FindProgramResource(std::string_view name);
+
+// A file name as scene files write it (".\Scenes\Flame.3dm", backslashes as
+// folder separators) in the form the OS opens. Relative names stay relative to
+// the current folder.
+std::string NativeFileName(std::string_view name);
+
+}  // namespace calidor::platform
