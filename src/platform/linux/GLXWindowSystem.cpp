@@ -188,7 +188,7 @@ std::vector<PixelFormatDescriptor> GLWindowSystem::DescribePixelFormats(DeviceCo
         f.accumBits = attribute(GLX_ACCUM_RED_SIZE) + attribute(GLX_ACCUM_GREEN_SIZE) +
                       attribute(GLX_ACCUM_BLUE_SIZE) + attribute(GLX_ACCUM_ALPHA_SIZE);
         const int drawables = attribute(GLX_DRAWABLE_TYPE);
-        f.drawToWindow = (drawables & GLX_WINDOW_BIT) != 0;
+        bool windowBit = (drawables & GLX_WINDOW_BIT) != 0;
         f.drawToBitmap = (drawables & GLX_PIXMAP_BIT) != 0;
         f.doubleBuffer = attribute(GLX_DOUBLEBUFFER) != 0;
         f.supportGDI = false;
@@ -199,6 +199,11 @@ std::vector<PixelFormatDescriptor> GLWindowSystem::DescribePixelFormats(DeviceCo
         f.colorBits = f.redBits + f.greenBits + f.blueBits;
         if (XVisualInfo* visual = e.getVisualFromFBConfig(dc->display, configs[i])) {
             f.visualId = visual->visualid;
+            // A window can only be made in a format that has a visual. One
+            // whose visual stores more bits than the colour (an ARGB visual)
+            // would make a compositing desktop show the window see-through
+            // wherever the scene leaves alpha below 1: not a plain window.
+            f.drawToWindow = windowBit && visual->depth <= f.colorBits;
             f.needPalette = visual->c_class == PseudoColor;
             f.redShift = ShiftOf(visual->red_mask);
             f.greenShift = ShiftOf(visual->green_mask);
