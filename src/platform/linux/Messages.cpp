@@ -1,0 +1,216 @@
+// The message queue on Linux: messages posted by the program come first, then
+// SDL's events translated into messages; dispatch calls the window's procedure.
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "platform/linux/PowerInternal.h"
+#include "platform/linux/SdlEvents.h"
+#include "platform/linux/WindowRegistry.h"
+
+namespace calidor::platform {
+
+namespace {
+
+// Messages posted with PostMessage; any thread may add to it.
+struct PostedQueue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<Message> messages;
+};
+
+PostedQueue& Posted() {
+    static PostedQueue queue;
+    return queue;
+}
+
+// Messages translated from SDL events, waiting to be taken (message-loop thread only).
+struct InputQueue {
+    SdlEventTranslator translator;
+    std::deque<Message> messages;
+    SDL_Event current{};  // the event the waiting messages came from
+};
+
+InputQueue& Input() {
+    static InputQueue queue;
+    return queue;
+}
+
+bool EventsRunning() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
+
+bool IsInputMessage(uint32_t message) {
+    return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
+           (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+}
+
+// A disabled window gets no keyboard or mouse input, as on Windows.
+bool Deliverable(const Message& msg) {
+    if (msg.hwnd == 0 || !IsInputMessage(msg.message)) return true;
+    WindowRecord* record = WindowRegistry::Instance().Find(msg.hwnd);
+    return record == nullptr || record->enabled;
+}
+
+void AddTranslated(InputQueue& input, const MessageBatch& batch) {
+    for (size_t i = 0; i < batch.count; ++i) {
+        Message msg = batch.items[i];
+        if (msg.message != WM_QUIT) msg.native = &input.current;
+        if (Deliverable(msg)) input.messages.push_back(msg);
+    }
+}
+
+// Translates waiting SDL events until at least one message results.
+void PumpEvents(InputQueue& input) {
+    if (!EventsRunning()) return;
+    SDL_Event event;
+    while (input.messages.empty() && SDL_PollEvent(&event)) {
+        if (event.type == WakeEventType()) continue;
+        input.current = event;
+        AddTranslated(input, input.translator.Translate(input.current, TimeGetTime()));
+    }
+    if (input.messages.empty()) AddTranslated(input, input.translator.QueueDrained(TimeGetTime()));
+}
+
+bool TakeFront(std::deque<Message>& queue, Message& msg, bool remove) {
+    if (queue.empty()) return false;
+    msg = queue.front();
+    if (remove) queue.pop_front();
+    return true;
+}
+
+}  // namespace
+
+bool PeekMessage(Message& msg, bool remove) {
+    {
+        std::lock_guard lock(Posted().mutex);
+        if (TakeFront(Posted().messages, msg, remove)) return true;
+    }
+    InputQueue& input = Input();
+    if (input.messages.empty()) PumpEvents(input);
+    return TakeFront(input.messages, msg, remove);
+}
+
+namespace {
+
+// Waits until an event or a posted message may have arrived, at most `milliseconds`.
+void WaitOnce(uint32_t milliseconds) {
+    if (!EventsRunning()) {
+        // Without SDL only posted messages can arrive.
+        std::unique_lock lock(Posted().mutex);
+        Posted().posted.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [] { return !Posted().messages.empty(); });
+        return;
+    }
+    // PostMessage pushes a wake event, so SDL's wait also ends for posted messages.
+    SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(milliseconds, 0x7FFFFFFF)));
+}
+
+}  // namespace
+
+bool WaitMessageTimeout(uint32_t milliseconds) {
+    uint32_t start = TimeGetTime();
+    Message msg;
+    for (;;) {
+        if (PeekMessage(msg, false)) return true;
+        uint32_t elapsed = TimeGetTime() - start;
+        if (elapsed >= milliseconds) return false;
+        WaitOnce(milliseconds - elapsed);
+    }
+}
+
+void WaitMessage() {
+    while (!WaitMessageTimeout(60000)) {
+    }
+}
+
+void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Message msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = TimeGetTime();
+    {
+        std::lock_guard lock(Posted().mutex);
+        Posted().messages.push_back(msg);
+    }
+    Posted().posted.notify_all();
+    if (EventsRunning()) {
+        SDL_Event wake{};
+        wake.type = WakeEventType();
+        SDL_PushEvent(&wake);
+    }
+}
+
+void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, uintptr_t(exitCode), 0); }
+
+intptr_t DispatchMessage(const Message& msg) {
+    if (msg.hwnd == 0) return 0;
+    WindowRecord* record = WindowRegistry::Instance().Find(msg.hwnd);
+    if (record == nullptr) return 0;  // the window is gone
+    std::shared_ptr<WindowProc> proc = record->proc;
+    intptr_t result = proc && *proc ? (*proc)(msg) : DefWindowProc(msg);
+    if (msg.message == WM_POWERBROADCAST) PowerBroadcastDispatched(msg.wParam);
+    return result;
+}
+
+intptr_t SendMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Message msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = TimeGetTime();
+    return DispatchMessage(msg);
+}
+
+intptr_t DefWindowProc(const Message& msg) {
+    switch (msg.message) {
+    case WM_CLOSE:
+        DestroyWindow(msg.hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((msg.wParam & 0xFFF0) == SC_CLOSE) SendMessage(msg.hwnd, WM_CLOSE);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (msg.wParam == VK_F4 && IsKeyDown(VK_MENU)) SendMessage(msg.hwnd, WM_SYSCOMMAND, SC_CLOSE);
+        return 0;
+    case WM_POWERBROADCAST:
+        return 1;  // grant queries
+    default:
+        return 0;
+    }
+}
+
+void SetWindowProc(WindowHandle hwnd, WindowProc proc) {
+    WindowRecord* record = WindowRegistry::Instance().Find(hwnd);
+    if (record == nullptr) return;
+    record->proc = proc ? std::make_shared<WindowProc>(std::move(proc)) : nullptr;
+}
+
+bool IsKeyDown(uint32_t virtualKey) {
+    if (!EventsRunning()) return false;
+    SDL_Keymod mod = SDL_GetModState();
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return (mod & KMOD_SHIFT) != 0;
+    case VK_CONTROL:
+        return (mod & KMOD_CTRL) != 0;
+    case VK_MENU:
+        return (mod & KMOD_ALT) != 0;
+    default:
+        break;
+    }
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode)
+        if (state[scancode] && VirtualKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(scancode))) == virtualKey)
+            return true;
+    return false;
+}
+
+}  // namespace calidor::platform
