@@ -19,5 +19,9 @@ std::optional<std::span<const unsigned char>> FindProgramResource(std::string_vi
 // folder separators) in the form the OS opens. Relative names stay relative to
 // the current folder.
 std::string NativeFileName(std::string_view name);
+// The reverse, for names the program hands to the scene: a name of this OS in
+// the Windows style of scene files, whose file-name part the archive lookup
+// finds ("/opt/calidor/" gives "\opt\calidor\").
+std::string SceneFileName(std::string_view nativeName);
 
 }  // namespace calidor::platform

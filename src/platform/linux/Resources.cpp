@@ -42,4 +42,10 @@ std::string NativeFileName(std::string_view name) {
     return native;
 }
 
+std::string SceneFileName(std::string_view nativeName) {
+    std::string scene(nativeName);
+    std::replace(scene.begin(), scene.end(), '/', '\\');
+    return scene;
+}
+
 }  // namespace calidor::platform

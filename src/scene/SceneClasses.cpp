@@ -1,0 +1,24 @@
+// The scene classes of this library, registered before any other. Later
+// classes of the library add their line here.
+#include "scene/MainLight.h"
+#include "scene/MainObject.h"
+#include "scene/MainScene.h"
+#include "scene/SceneRegistry.h"
+#include "scene/SpriteList.h"
+#include "scene/VisualObjects.h"
+
+namespace calidor {
+
+std::vector<TSceneClass> SceneLibraryClasses() {
+    return {
+        {"TMainScene", ConstructSceneObject<TMainScene>},
+        {"TResource", ConstructSceneObject<TResource>},
+        {"TSceneMaterialList", ConstructSceneObject<TSceneMaterialList>},
+        {"TMainVisualObject", ConstructSceneObject<TMainVisualObject>},
+        {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
+        {"TMainLight", ConstructSceneObject<TMainLight>},
+        {"TMainSpriteList", ConstructSceneObject<TMainSpriteList>},
+    };
+}
+
+}  // namespace calidor
