@@ -239,6 +239,8 @@ void TCustomOpenGL::ActivateSteps(DeviceContext dc) {
 }
 
 void TCustomOpenGL::Activate(DeviceContext dc) {
+    // A second activation would leak the first context.
+    if (active_) return;
     active_ = true;
     activationError_.clear();
     try {

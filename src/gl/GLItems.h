@@ -31,6 +31,8 @@ private:
 
 // Holds an item whose lifetime another object controls (a scene texture's GL
 // texture, say): resetting it destroys the item and removes it from its list.
+// The list still frees whatever is left when it goes, so such holders must
+// let go of their items before the rendering context is destroyed.
 template <typename T>
 using TGLItemPtr = std::unique_ptr<T>;
 

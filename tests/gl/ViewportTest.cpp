@@ -202,13 +202,13 @@ TEST_F(DefViewportTest, FullScreenOnANarrowDesktopStaysFourByThree) {
 }
 
 TEST_F(DefViewportTest, DisabledOrWithoutOutputTouchesNothing) {
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glViewport(1, 2, 3, 4);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     for (int variant = 0; variant < 2; ++variant) {
         viewport.Enabled = variant != 0;
         host.hasOutput = variant == 0;

@@ -307,8 +307,9 @@ void GLWindowSystem::DeleteContext(GLContextHandle context) const {
 }
 
 void GLWindowSystem::SwapBuffers(DeviceContext dc) const {
+    // Every frame: no error trap here, whose server round trips would cost
+    // frame time; the window outlives its context by design.
     if (!entries_ || !dc) return;
-    XErrorTrap trap(dc->display);
     entries_->swapBuffers(dc->display, dc->window);
 }
 
@@ -323,7 +324,6 @@ bool GLWindowSystem::HasSwapInterval(DeviceContext dc) const {
 int GLWindowSystem::GetSwapInterval(DeviceContext dc) const {
     if (!entries_ || !dc) return 0;
     const Entries& e = *entries_;
-    XErrorTrap trap(dc->display);
     if (e.HasExtension(dc->display, dc->screen, "GLX_EXT_swap_control") && e.queryDrawable) {
         unsigned int value = 0;
         e.queryDrawable(dc->display, dc->window, GLX_SWAP_INTERVAL_EXT, &value);
