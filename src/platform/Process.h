@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calidor::platform {
@@ -13,11 +14,14 @@ namespace calidor::platform {
 enum class ProcessPriority { Normal, High, Idle, RealTime };
 
 struct SpawnOptions {
+    SpawnOptions(std::vector<std::string> arguments = {}, std::string workingFolder = {},
+                 ProcessPriority priority = ProcessPriority::Normal)
+        : arguments(std::move(arguments)), workingFolder(std::move(workingFolder)), priority(priority) {}
     // The program and its arguments; a program name without "/" is looked up
     // in $PATH. No argument is ever interpreted by a shell.
     std::vector<std::string> arguments;
     std::string workingFolder;  // "" keeps this process's working folder
-    ProcessPriority priority = ProcessPriority::Normal;
+    ProcessPriority priority;
 };
 
 class ChildProcess {

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace calidor::platform {
 
 namespace {
 
+constexpr const char* kDefaultSystemBus = "unix:path=/run/dbus/system_bus_socket";
 constexpr const char* kService = "org.freedesktop.login1";
 constexpr const char* kPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
@@ -35,7 +37,16 @@ std::unique_ptr<LogindClient> LogindClient::Connect() {
     dbus_threads_init_default();
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+    // The address is looked up on every connection (libdbus would keep the
+    // first one it saw for the whole process).
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    if (address == nullptr || *address == '\0') address = kDefaultSystemBus;
+    DBusConnection* connection = dbus_connection_open_private(address, &error);
+    if (connection != nullptr && !dbus_bus_register(connection, &error)) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        connection = nullptr;
+    }
     if (connection == nullptr) {
         dbus_error_free(&error);
         return nullptr;
@@ -217,10 +228,13 @@ void LogindClient::Run() {
     dbus_connection_get_unix_fd(connection_, &busFd);
     for (;;) {
         Reconcile();  // also when stopping: a last wish (a suspend request) is carried out
+        bool handled = false;
         while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
             HandleSignal(message);
             dbus_message_unref(message);
+            handled = true;
         }
+        if (handled) continue;  // a signal changes which locks are wanted
         {
             std::lock_guard lock(mutex_);
             if (stop_) return;

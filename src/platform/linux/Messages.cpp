@@ -66,8 +66,11 @@ void AddTranslated(InputQueue& input, const MessageBatch& batch) {
 // Translates waiting SDL events until at least one message results.
 void PumpEvents(InputQueue& input) {
     if (!EventsRunning()) return;
+    // Pump, then take events one by one: SDL_PollEvent would stop at the
+    // marker that its own pumping leaves and report an empty queue too soon.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (input.messages.empty() && SDL_PollEvent(&event)) {
+    while (input.messages.empty() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == WakeEventType()) continue;
         input.current = event;
         AddTranslated(input, input.translator.Translate(input.current, TimeGetTime()));
