@@ -90,6 +90,12 @@ TEST(SceneFile, MissingFileAndUnopenedLoaderGiveDefaults) {
     missing.OpenForRead();
     EXPECT_TRUE(missing.Opened());
     EXPECT_EQ(missing.ReadString("Type", "dflt"), "dflt");
+
+    testing::TempFolder folder;
+    TResourceLoader notAFile;
+    notAFile.FileName = folder.Path().string();
+    notAFile.OpenForRead();
+    EXPECT_EQ(notAFile.ReadString("Type", "dflt"), "dflt") << "a folder reads as an empty file";
 }
 
 // --- the value syntaxes ---
@@ -360,28 +366,29 @@ TEST(SceneClassRegistry, NamesIgnoreCaseAndTheFirstRegistrationWins) {
 // --- loading a tree ---
 
 TEST(SceneLoading, ItemsComeFromSectionsNamedAfterTheContainer) {
-    LoadedScene s;
     test::RegisterProbeClass();
-    s.Load(
-        "[MainScene]\nType=ignored\nName=ignored\nAlpha=0\nCount=0x2\n"
-        "[MainScene1]\nType=TResource\nName=Things\nCount=$10\n"
-        "[MainScene2]\nType=TProbe\nName=After\nProcessOptions=[Render,Animation]\n" +
-        [] {
-            std::string items;
-            for (int i = 1; i <= 16; ++i)
-                items += "[Things" + std::to_string(i) + "]\nType=TProbe\nName=T" + std::to_string(i) + "\n";
-            return items;
-        }());
-    EXPECT_EQ(s.scene->Name, "MainScene");
-    EXPECT_FALSE(s.scene->Alpha);
-    ASSERT_EQ(s.scene->Count(), 2);
-    auto* things = s.Find<TResource>("Things");
-    ASSERT_NE(things, nullptr);
-    EXPECT_EQ(things->Count(), 16);
-    EXPECT_EQ(things->Item(15)->Name, "T16");
-    EXPECT_EQ(things->Item(15)->Scene(), s.scene.get());
-    EXPECT_EQ(things->Item(15)->Owner(), things);
-    EXPECT_EQ(s.scene->Item(1)->Name, "After");
+    std::string items;
+    for (int i = 1; i <= 16; ++i) items += "[Things" + std::to_string(i) + "]\nType=TProbe\nName=T" + std::to_string(i) + "\n";
+    for (const char* count : {"0x10", "$10", "16"}) {
+        LoadedScene s;
+        s.Load(
+            "[MainScene]\nType=ignored\nName=ignored\nAlpha=0\nCount=2\n"
+            "[MainScene1]\nType=TResource\nName=Things\nCount=" +
+            std::string(count) +
+            "\n"
+            "[MainScene2]\nType=TProbe\nName=After\nProcessOptions=[Render,Animation]\n" +
+            items);
+        EXPECT_EQ(s.scene->Name, "MainScene");
+        EXPECT_FALSE(s.scene->Alpha);
+        ASSERT_EQ(s.scene->Count(), 2);
+        auto* things = s.Find<TResource>("Things");
+        ASSERT_NE(things, nullptr);
+        EXPECT_EQ(things->Count(), 16) << "Count=" << count;
+        EXPECT_EQ(things->Item(15)->Name, "T16");
+        EXPECT_EQ(things->Item(15)->Scene(), s.scene.get());
+        EXPECT_EQ(things->Item(15)->Owner(), things);
+        EXPECT_EQ(s.scene->Item(1)->Name, "After") << "items of later sections load after all of an earlier one's";
+    }
 }
 
 TEST(SceneLoading, ReferencesResolveAtOnceSoOnlyEarlierObjectsAreFound) {
