@@ -97,38 +97,51 @@ const Comparison kComparisons[] = {
     {"FlameRebuildPalette", "Memcpy/20500", 0.0},
 };
 
-// The console output, followed by each path's time as a multiple of its
-// memcpy. With repetitions, the fastest run of each stands for it.
+// The console output, followed by each path's CPU time as a multiple of its
+// memcpy's (CPU time, so that other processes on the machine weigh less). With
+// repetitions the fastest run stands for each; when only aggregates are
+// reported, the median.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
-            const double t = run.GetAdjustedRealTime();
-            auto [it, fresh] = best_.try_emplace(name, t);
-            if (!fresh) it->second = std::min(it->second, t);
+            const double t = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration) {
+                auto [it, fresh] = fastest_.try_emplace(name, t);
+                if (!fresh) it->second = std::min(it->second, t);
+            } else if (run.aggregate_name == "median") {
+                median_[name] = t;
+            }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %12s %14s %8s %8s\n", "path vs memcpy", "path (us)", "memcpy (us)", "ratio",
+        std::printf("\n%-24s %12s %14s %8s %8s\n", "path vs memcpy (CPU)", "path (us)", "memcpy (us)", "ratio",
                     "target");
         for (const Comparison& c : kComparisons) {
-            const auto path = best_.find(c.path);
-            const auto floor = best_.find(c.floor);
-            if (path == best_.end() || floor == best_.end()) continue;
-            const double ratio = path->second / floor->second;
-            char target[16] = "-";
-            if (c.target > 0) std::snprintf(target, sizeof target, "%s%.0fx", ratio <= c.target ? "<=" : "MISSED ", c.target);
-            std::printf("%-24s %12.2f %14.2f %7.2fx %8s\n", c.path, path->second, floor->second, ratio, target);
+            const double path = Time(c.path), floor = Time(c.floor);
+            if (path <= 0 || floor <= 0) continue;
+            const double ratio = path / floor;
+            char target[24] = "-";
+            if (c.target > 0)
+                std::snprintf(target, sizeof target, "%s%.0fx", ratio <= c.target ? "<=" : "MISSED ", c.target);
+            std::printf("%-24s %12.2f %14.2f %7.2fx %8s\n", c.path, path, floor, ratio, target);
         }
     }
 
 private:
-    std::map<std::string, double> best_;
+    double Time(const std::string& name) const {
+        if (auto it = fastest_.find(name); it != fastest_.end()) return it->second;
+        if (auto it = median_.find(name); it != median_.end()) return it->second;
+        return 0;
+    }
+
+    std::map<std::string, double> fastest_;
+    std::map<std::string, double> median_;
 };
 
 }  // namespace

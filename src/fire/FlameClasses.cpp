@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calidor {
 
 static_assert(std::endian::native == std::endian::little,
@@ -82,17 +86,40 @@ void FadeRow(const int32_t* __restrict src, int32_t* __restrict dst, int32_t fir
     }
 }
 
+// Writes the pixels of two cells whose heat values are the low and high
+// halves of `two` (both non-negative, so each half is an index). Pixels are
+// stored bytewise, as texture rows need not be aligned for 32-bit values.
+inline void StorePair(uint8_t* out, uint64_t two, const TFlame2D::Pixel* even, const TFlame2D::Pixel* odd) {
+    std::memcpy(out, &even[static_cast<uint32_t>(two)], sizeof(TFlame2D::Pixel));
+    std::memcpy(out + 4, &odd[two >> 32], sizeof(TFlame2D::Pixel));
+}
+
 // Pixel x of out = even[cells[x]] for even x and odd[cells[x]] for odd x, over
-// 2 x pairs cells. The heat values are non-negative, so each half of a 64-bit
-// load is an index: one load serves two pixels, which keeps the loop within
-// the processor's load bandwidth. Pixels are stored bytewise, as texture rows
-// need not be aligned for 32-bit values.
+// 2 x pairs cells. One table read per pixel is unavoidable; around it the loop
+// keeps loads and stores few: two cells per 64-bit load, and with SSE2 four
+// pixels gathered into one 16-byte store.
 void LookUpPairs(const int32_t* __restrict cells, uint8_t* __restrict out, int32_t pairs,
                  const TFlame2D::Pixel* __restrict even, const TFlame2D::Pixel* __restrict odd) {
-#pragma GCC unroll 8
-    for (int32_t k = 0; k < pairs; ++k) {
+    const auto load = [cells](int32_t k) {
         uint64_t two;
         std::memcpy(&two, cells + 2 * k, sizeof two);
+        return two;
+    };
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const auto pixel = [](const TFlame2D::Pixel* table, uint64_t index) {
+        return _mm_cvtsi32_si128(static_cast<int>(table[index]));
+    };
+#pragma GCC unroll 2
+    for (; k + 2 <= pairs; k += 2) {
+        const uint64_t a = load(k), b = load(k + 1);
+        const __m128i ab = _mm_unpacklo_epi32(pixel(even, static_cast<uint32_t>(a)), pixel(odd, a >> 32));
+        const __m128i cd = _mm_unpacklo_epi32(pixel(even, static_cast<uint32_t>(b)), pixel(odd, b >> 32));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k), _mm_unpacklo_epi64(ab, cd));
+    }
+#endif
+    for (; k < pairs; ++k) {
+        const uint64_t two = load(k);
         std::memcpy(out + 8 * k, &even[static_cast<uint32_t>(two)], sizeof(TFlame2D::Pixel));
         std::memcpy(out + 8 * k + 4, &odd[two >> 32], sizeof(TFlame2D::Pixel));
     }
@@ -270,28 +297,31 @@ void TFlame2D::Step() {
     }
 }
 
-void TFlame2D::CopyRow(int32_t fieldRow, uint8_t* out, int32_t count, bool dithered) const {
-    // Cells beyond the field's edges count as cold.
-    const int32_t* cells = fieldRow < height_ ? Row(fieldRow) : nullptr;
-    const int32_t known = cells != nullptr ? std::min(width_, count) : 0;
-    // The dithered row is written in pairs of columns; the position in the
-    // 2 x 2 cell follows the parity of the field row and of the column.
-    const int pos = 2 * (fieldRow % 2);
-    const Pixel* even = dithered ? ditherPlanes_[pos].data() : palette_.data();
-    const Pixel* odd = dithered ? ditherPlanes_[pos + 1].data() : palette_.data();
-    const int32_t limit = dithered ? 2 * (count / 2) : count;
-    const int32_t pairs = std::min(known, limit) / 2;
-    LookUpPairs(cells, out, pairs, even, odd);
-    for (int32_t x = 2 * pairs; x < limit; ++x) {
-        const Pixel* table = x % 2 == 0 ? even : odd;
-        std::memcpy(out + sizeof(Pixel) * x, &table[x < known ? cells[x] : 0], sizeof(Pixel));
-    }
-}
-
 void TFlame2D::CopyToPixels(const FlamePixels& target, bool dithered) const {
     if (target.rows == nullptr || target.width <= 0 || target.height <= 0) return;
-    for (int32_t r = 0; r < target.height; ++r)
-        CopyRow(r, target.rows + static_cast<ptrdiff_t>(target.height - 1 - r) * target.stride, target.width, dithered);
+    // The dithered rows are written in pairs of columns; the position in the
+    // 2 x 2 cell follows the parity of the field row and of the column.
+    const int32_t written = dithered ? 2 * (target.width / 2) : target.width;
+    const int32_t known = std::min(width_, written);  // columns with a cell behind them
+    const Pixel* tables[2][2] = {{palette_.data(), palette_.data()}, {palette_.data(), palette_.data()}};
+    if (dithered) {
+        for (int parity = 0; parity < 2; ++parity)
+            for (int column = 0; column < 2; ++column) tables[parity][column] = ditherPlanes_[2 * parity + column].data();
+    }
+    for (int32_t r = 0; r < target.height; ++r) {
+        uint8_t* out = target.rows + static_cast<ptrdiff_t>(target.height - 1 - r) * target.stride;
+        const Pixel* even = tables[r % 2][0];
+        const Pixel* odd = tables[r % 2][1];
+        const bool inField = r < height_;
+        const int32_t pairs = inField ? known / 2 : 0;
+        if (inField) LookUpPairs(Row(r), out, pairs, even, odd);
+        // Columns past the last whole pair, and anything beyond the field,
+        // which counts as cold.
+        for (int32_t x = 2 * pairs; x < written; ++x) {
+            const int32_t heat = inField && x < known ? Row(r)[x] : 0;
+            std::memcpy(out + sizeof(Pixel) * x, &(x % 2 == 0 ? even : odd)[heat], sizeof(Pixel));
+        }
+    }
 }
 
 FlamePixels TFlame2D::TexturePixels(const TGLTexture& texture) {

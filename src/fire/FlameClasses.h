@@ -108,7 +108,6 @@ private:
     void BuildPalette();
     void BuildDitherTable();
     void SwapRedBlue();
-    void CopyRow(int32_t fieldRow, uint8_t* out, int32_t count, bool dithered) const;
 
     std::unique_ptr<FlameRandom> random_;
     FastFlameRandom* fastRandom_;  // random_ when it is the default kind, else null
