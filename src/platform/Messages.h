@@ -145,8 +145,9 @@ intptr_t DefWindowProc(const Message& msg);
 void SetWindowProc(WindowHandle hwnd, WindowProc proc);
 
 // --- Input state ---
-// Whether the key (a VK_ code; Shift, Control and Alt count either side) is
-// held down now, as far as the program's windows have seen.
+// Whether the key (a VK_ code; Shift, Control and Alt count either side) was
+// held down when the message being handled was made: the state follows the
+// key messages taken from the queue, not the keyboard of this instant.
 bool IsKeyDown(uint32_t virtualKey);
 
 }  // namespace calidor::platform

@@ -107,6 +107,10 @@ TEST_F(MessageLoop, SdlInputArrivesAsMessagesWithTheNativeEvent) {
 
 TEST_F(MessageLoop, TerminationSignalsBecomeAQuitMessage) {
     for (int signal : {SIGTERM, SIGINT}) {
+        // A signal must not break a call to the X server in the middle.
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_NE(action.sa_flags & SA_RESTART, 0) << "signal " << signal;
         ASSERT_EQ(std::raise(signal), 0);
         Message msg;
         bool quit = false;
@@ -138,26 +142,67 @@ TEST_F(MessageLoop, DefaultAnswersCloseTheWindowAndGrantPowerQueries) {
     }
     {
         RecordingWindow window;
-        SDL_SetModState(KMOD_LALT);
-        SendMessage(window.handle, WM_SYSKEYDOWN, VK_F4);
-        SDL_SetModState(KMOD_NONE);
-        EXPECT_EQ(window.seen, (std::vector<uint32_t>{WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+        SendMessage(window.handle, WM_CLOSE);
         EXPECT_EQ(SendMessage(window.handle, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND), 0);  // gone
     }
     RecordingWindow window;
     EXPECT_EQ(SendMessage(window.handle, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND), 1);
 }
 
-TEST_F(MessageLoop, ModifierKeysReadAsHeldFromEitherSide) {
-    SDL_SetModState(KMOD_RSHIFT);
-    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
-    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
-    SDL_SetModState(KMOD_LCTRL);
-    EXPECT_TRUE(IsKeyDown(VK_CONTROL));
-    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
-    SDL_SetModState(KMOD_NONE);
-    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
-    EXPECT_FALSE(IsKeyDown('A'));
+// Pushes a key event as the keyboard would make it.
+void PushKey(uint32_t type, SDL_Keycode key, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(MessageLoop, KeysReadAsHeldAsOfTheMessageBeingHandled) {
+    // Everything is queued before the first message is taken, as with a fast
+    // typist: the state must follow the messages, not the keyboard.
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_SHIFT);
+    PushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_RSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_RSHIFT);
+    PushKey(SDL_KEYUP, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT);
+    struct Step {
+        uint32_t message;
+        bool shift, snapshot;
+    } steps[] = {
+        {WM_KEYDOWN, true, false},  // left Shift down
+        {WM_KEYDOWN, true, false},  // right Shift down
+        {WM_KEYUP, true, false},    // left Shift up: the right one still holds
+        {WM_KEYDOWN, true, true},   // Print Screen with Shift
+        {WM_KEYUP, false, true},    // right Shift up
+    };
+    for (const Step& step : steps) {
+        Message msg;
+        ASSERT_TRUE(NextInput(msg));
+        EXPECT_EQ(msg.message, step.message);
+        EXPECT_EQ(IsKeyDown(VK_SHIFT), step.shift);
+        EXPECT_EQ(IsKeyDown(VK_SNAPSHOT), step.snapshot);
+        EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    }
+    PushKey(SDL_KEYUP, SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN);
+    Drain();
+    EXPECT_FALSE(IsKeyDown(VK_SNAPSHOT));
+}
+
+TEST_F(MessageLoop, AltF4ClosesTheWindowByDefault) {
+    RecordingWindow window;
+    PushKey(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);  // already released on the keyboard
+    Message msg;
+    ASSERT_TRUE(NextInput(msg));
+    EXPECT_EQ(msg.message, WM_SYSKEYDOWN);
+    SendMessage(window.handle, WM_SYSKEYDOWN, VK_F4);
+    EXPECT_EQ(window.seen, (std::vector<uint32_t>{WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    Drain();
+    RecordingWindow other;
+    SendMessage(other.handle, WM_SYSKEYDOWN, VK_F4);  // F4 alone does nothing
+    EXPECT_EQ(other.seen, std::vector<uint32_t>{WM_SYSKEYDOWN});
 }
 
 TEST_F(MessageLoop, ADisabledWindowGetsNoInput) {

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -78,10 +79,35 @@ void PumpEvents(InputQueue& input) {
     if (input.messages.empty()) AddTranslated(input, input.translator.QueueDrained(TimeGetTime()));
 }
 
+// The keys held down as far as the messages taken so far tell (the state a
+// message's handler expects, not the keyboard's state of this instant), by
+// the scan code in bits 16-23 of a key message.
+struct KeyState {
+    std::array<bool, 256> down{};
+    std::array<uint32_t, 256> virtualKey{};
+};
+
+KeyState& Keys() {
+    static KeyState keys;
+    return keys;
+}
+
+void NoteKey(const Message& msg) {
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up) return;
+    size_t scan = (uintptr_t(msg.lParam) >> 16) & 0xFF;
+    Keys().down[scan] = down;
+    Keys().virtualKey[scan] = uint32_t(msg.wParam);
+}
+
 bool TakeFront(std::deque<Message>& queue, Message& msg, bool remove) {
     if (queue.empty()) return false;
     msg = queue.front();
-    if (remove) queue.pop_front();
+    if (remove) {
+        queue.pop_front();
+        NoteKey(msg);
+    }
     return true;
 }
 
@@ -196,23 +222,9 @@ void SetWindowProc(WindowHandle hwnd, WindowProc proc) {
 }
 
 bool IsKeyDown(uint32_t virtualKey) {
-    if (!EventsRunning()) return false;
-    SDL_Keymod mod = SDL_GetModState();
-    switch (virtualKey) {
-    case VK_SHIFT:
-        return (mod & KMOD_SHIFT) != 0;
-    case VK_CONTROL:
-        return (mod & KMOD_CTRL) != 0;
-    case VK_MENU:
-        return (mod & KMOD_ALT) != 0;
-    default:
-        break;
-    }
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int scancode = 0; scancode < count; ++scancode)
-        if (state[scancode] && VirtualKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(scancode))) == virtualKey)
-            return true;
+    const KeyState& keys = Keys();
+    for (size_t scan = 0; scan < keys.down.size(); ++scan)
+        if (keys.down[scan] && keys.virtualKey[scan] == virtualKey) return true;
     return false;
 }
 

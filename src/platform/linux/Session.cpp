@@ -2,6 +2,7 @@
 #include "platform/Session.h"
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include "platform/linux/WindowRegistry.h"
 
@@ -12,6 +13,20 @@ namespace {
 int gSessions = 0;
 bool gDisplay = false;
 uint32_t gWakeEvent = 0;
+
+// SDL's SIGINT and SIGTERM handlers are installed without SA_RESTART, so
+// the signal would break a read or write of the X connection in the middle,
+// which Xlib takes for a lost server and ends the process. Calls go on after
+// the handler; the event wait still wakes, as SDL waits without restarting.
+void RestartCallsAfterSignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        if (sigaction(signal, nullptr, &action) != 0) continue;
+        if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) continue;
+        action.sa_flags |= SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 }  // namespace
 
@@ -26,6 +41,7 @@ PlatformSession::PlatformSession() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The event queue also turns SIGINT and SIGTERM into a quit request.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
+    RestartCallsAfterSignals();
     gDisplay = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     gWakeEvent = SDL_RegisterEvents(1);
 }
