@@ -118,11 +118,7 @@ void LookUpPairs(const int32_t* __restrict cells, uint8_t* __restrict out, int32
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k), _mm_unpacklo_epi64(ab, cd));
     }
 #endif
-    for (; k < pairs; ++k) {
-        const uint64_t two = load(k);
-        std::memcpy(out + 8 * k, &even[static_cast<uint32_t>(two)], sizeof(TFlame2D::Pixel));
-        std::memcpy(out + 8 * k + 4, &odd[two >> 32], sizeof(TFlame2D::Pixel));
-    }
+    for (; k < pairs; ++k) StorePair(out + 8 * k, load(k), even, odd);
 }
 
 // The source line flickers by a random walk and has one cold gap of 1 to 12

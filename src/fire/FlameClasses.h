@@ -51,7 +51,9 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    // Row 0 is the top of the flame, row Height-1 the bottom.
+    // Row 0 is the top of the flame, row Height-1 the bottom. Heat values
+    // written through a row must stay within 0..MaxHeat, as the step keeps
+    // them: they index the palette.
     int32_t* Row(int32_t r) { return cells_.data() + static_cast<size_t>(r) * width_; }
     const int32_t* Row(int32_t r) const { return cells_.data() + static_cast<size_t>(r) * width_; }
     const int32_t* HotLine() const { return hotLine_.data(); }
