@@ -39,6 +39,10 @@ PlatformSession::PlatformSession() {
     // left alone unless the program asks to keep the display awake (Power.h).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A window filled with FillWindow is drawn straight through X, never
+    // through an OpenGL renderer of SDL's own: OpenGL belongs to the
+    // rendering context alone.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The event queue also turns SIGINT and SIGTERM into a quit request.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     RestartCallsAfterSignals();
