@@ -54,12 +54,12 @@ public:
     // An exception that reached the loop; without a handler ShowException.
     std::function<void(const std::exception& e)> OnException;
     // The program gained or lost the focus; its main form was minimised or
-    // restored; the hint text changed.
+    // restored; the hint text changed (raised by the dialogs' hint windows).
     std::function<void()> OnActivate, OnDeactivate, OnMinimize, OnRestore, OnHint;
     // A key press before it is dispatched; setting `handled` consumes it.
     std::function<void(platform::Message& msg, bool& handled)> OnShortCut;
+    // A hint is about to show; raised by the dialogs' hint windows.
     std::function<void(std::string& hint, bool& canShow, THintInfo& info)> OnShowHint;
-    std::function<bool(uint16_t command, intptr_t data, bool& callHelp)> OnHelp;
 
     std::string Title;
     // The main form; a form clears this before it is destroyed.

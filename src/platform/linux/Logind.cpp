@@ -251,7 +251,11 @@ void LogindClient::Run() {
             timeout = int(std::max<long long>(0, left.count()));
         }
         pollfd fds[2] = {{wakePipe_[0], POLLIN, 0}, {busFd, POLLIN, 0}};
-        if (poll(fds, busFd >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR) return;
+        if (poll(fds, busFd >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR) {
+            std::lock_guard lock(mutex_);
+            connected_ = false;
+            return;
+        }
         if (fds[0].revents & POLLIN) {
             char drain[64];
             while (read(wakePipe_[0], drain, sizeof drain) > 0) {

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <set>
+#include <vector>
 
 #include "core/Convert.h"
 #include "core/Error.h"
@@ -89,11 +90,10 @@ SDL_Window* SdlWindowOf(WindowHandle hwnd) {
 }
 
 void DestroyAllWindows() {
-    auto& all = WindowRegistry::Instance().All();
-    while (!all.empty()) {
-        WindowHandle hwnd = all.begin()->first;
-        if (!DestroyWindow(hwnd)) all.erase(hwnd);
-    }
+    std::vector<WindowHandle> windows;
+    for (auto& [hwnd, record] : WindowRegistry::Instance().All())
+        if (record.sdl != nullptr) windows.push_back(hwnd);
+    for (WindowHandle hwnd : windows) DestroyWindow(hwnd);
 }
 
 bool RegisterWindowClass(std::string_view className) { return Classes().insert(UpperCase(className)).second; }

@@ -45,7 +45,8 @@ SDL_Window* SdlWindowOf(WindowHandle hwnd);
 
 // The SDL event type that PostMessage pushes to wake a waiting queue.
 uint32_t WakeEventType();
-// Destroys every window left (the session is ending).
+// Destroys every SDL window left (the session is ending); message-only
+// windows do not depend on SDL and stay with their owners.
 void DestroyAllWindows();
 
 }  // namespace calidor::platform
