@@ -116,6 +116,10 @@ public:
     virtual void RestoreMode() = 0;
 };
 
+// The system's display modes through the platform layer (platform/VideoModes.h);
+// one object for the process.
+IVideoModeSystem& SystemVideoModes();
+
 // The system's modes that passed the test, the desktop's mode, and the
 // switch state (switched: the last switch succeeded; changed: the system's
 // mode was changed and must be restored).
