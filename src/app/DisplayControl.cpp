@@ -20,7 +20,9 @@ void TFullScreenMode::Changed() {
 TCustomDisplayControl::TCustomDisplayControl(IVideoModeSystem& system)
     : FVideoModes(system), FDesktopMode(640, 480, 16), FDefaultMode(640, 480, 16), FFullScreenMode(*this) {}
 
-TCustomDisplayControl::~TCustomDisplayControl() = default;
+TCustomDisplayControl::~TCustomDisplayControl() {
+    if (OnFreeNotify) OnFreeNotify();
+}
 
 const TScreenMode& TCustomDisplayControl::ReadDesktopMode() {
     TVideoMode current = FVideoModes.ReadCurrent();

@@ -34,6 +34,8 @@ public:
     std::function<bool(const TVideoMode&)> OnFilterMode;
     // Shows or hides the mouse cursor around switches.
     std::function<void(bool)> OnShowCursor;
+    // Called when the control is destroyed (the application forgets it).
+    std::function<void()> OnFreeNotify;
 
     explicit TCustomDisplayControl(IVideoModeSystem& system);
     virtual ~TCustomDisplayControl();

@@ -187,6 +187,7 @@ private:
     platform::DeviceContext FDC = nullptr;
     bool FOpenGLStarted = false;
     bool FIdleGuard = false;
+    bool FPoweredOff = false;  // the system suspended: no more frames
     bool FDisplaySettingsLoaded = false;
     bool FFilmRecording = false;
     bool FHaveLastFrame = false;

@@ -51,6 +51,9 @@ public:
     std::function<void(int32_t width, int32_t height)> Resized;
     // Drops all seven (the application is going away).
     void ClearCallbacks();
+    // Called when the window object is destroyed, after its handle (the
+    // application forgets its reference).
+    std::function<void()> OnFreeNotify;
 
     // --- Published ---
     // Called after Resized with the new client size.
@@ -74,10 +77,14 @@ public:
     TGLWindowPlacement Placement() const;
 
     // --- Geometry and visibility ---
+    // The placement of a child or a window of its own (Left, Top inside the
+    // parent); Width and Height are the client size of the window while it
+    // exists (a monitor's in full screen), else the placement's.
     int32_t Left() const { return FBounds.left; }
     int32_t Top() const { return FBounds.top; }
-    int32_t Width() const { return FBounds.width; }
-    int32_t Height() const { return FBounds.height; }
+    int32_t Width() const { return FHandle ? FClientWidth : FBounds.width; }
+    int32_t Height() const { return FHandle ? FClientHeight : FBounds.height; }
+    // Moves an existing child or window of its own at once.
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
     bool Visible() const { return FVisible; }
     // Showing creates the handle when there is none.
@@ -121,6 +128,7 @@ private:
     platform::WindowHandle FParent = 0;
     unsigned long FParentWindow = 0;
     platform::WindowBounds FBounds{0, 0, 640, 480};
+    int32_t FClientWidth = 0, FClientHeight = 0;
     bool FVisible = false;
     platform::WindowHandle FHandle = 0;
     platform::DeviceContext FDC = nullptr;

@@ -2,6 +2,7 @@
 #include "app/VideoModeClass.h"
 
 #include "core/Convert.h"
+#include "platform/VideoModes.h"
 
 #include <algorithm>
 
@@ -173,6 +174,38 @@ void TVideoModesList::Restore() {
         FChanged = false;
     }
     FSwitched = false;
+}
+
+namespace {
+
+// The platform's display modes in the shape the mode list asks for.
+class TSystemVideoModes : public IVideoModeSystem {
+public:
+    bool EnumMode(int index, TVideoMode& mode) override {
+        platform::DisplayMode m;
+        if (!platform::EnumDisplayMode(index, m)) return false;
+        mode = FromPlatform(m);
+        return true;
+    }
+    bool TestMode(const TVideoMode& mode) override { return platform::TestDisplayMode(ToPlatform(mode)); }
+    TVideoMode CurrentMode() override { return FromPlatform(platform::CurrentDisplayMode()); }
+    bool SetMode(const TVideoMode& mode) override { return platform::SetDisplayMode(ToPlatform(mode)); }
+    void RestoreMode() override { platform::RestoreDisplayMode(); }
+
+private:
+    static TVideoMode FromPlatform(const platform::DisplayMode& m) {
+        return {m.width, m.height, m.bitsPerPixel, m.frequency};
+    }
+    static platform::DisplayMode ToPlatform(const TVideoMode& m) {
+        return {m.Width, m.Height, m.BitsPerPixel, m.Frequency};
+    }
+};
+
+}  // namespace
+
+IVideoModeSystem& SystemVideoModes() {
+    static TSystemVideoModes system;
+    return system;
 }
 
 }  // namespace calidor

@@ -79,10 +79,8 @@ private:
     void* sdl_ = nullptr;            // SDL_Window*
     void* display_ = nullptr;        // X Display* (SDL's connection)
     unsigned long xwindow_ = 0;
-    unsigned long colormap_ = 0;     // made for child windows in a non-default visual
     unsigned long foreignParent_ = 0;
-    bool ownsXWindow_ = false;       // child windows are ours to destroy
-    bool holdsDisplayMode_ = false;
+    bool holdsDisplayMode_ = false;  // switched the display into a mode of ours
 };
 
 // The native size of a foreign window (0 x 0 when it does not exist).

@@ -20,7 +20,7 @@ struct DisplayMode {
 // --- Modes of the primary display ---
 // The i-th mode the display offers; false past the last one (or without a display).
 bool EnumDisplayMode(int index, DisplayMode& mode);
-// Whether the display offers exactly this size and depth (any frequency when 0).
+// Whether the display offers exactly this size and depth (any frequency when 0 or 1).
 bool TestDisplayMode(const DisplayMode& mode);
 // The mode the display shows now.
 DisplayMode CurrentDisplayMode();
