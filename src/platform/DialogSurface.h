@@ -1,0 +1,56 @@
+// Dear ImGui in one of the program's windows (Window.h): the dialogs build
+// their controls with ImGui, and this surface feeds it the window's input and
+// paints what it draws into the window. The painting is done in software, so
+// the dialogs never touch OpenGL, whose context belongs to the preview.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Messages.h"
+
+struct ImGuiContext;
+
+namespace calidor::platform {
+
+// The file of the best match for a font family and weight (through the
+// system's font configuration; "Arial" finds a metric-compatible family);
+// "" when there is none.
+std::string FindFontFile(std::string_view family, bool bold);
+
+class DialogSurface {
+public:
+    // An ImGui context for the window with the font (a file; "" keeps ImGui's
+    // own) at `fontPixels`. Raises calidor::Error when the window cannot be
+    // painted into.
+    static std::unique_ptr<DialogSurface> Create(WindowHandle window, const std::string& fontFile, float fontPixels);
+    ~DialogSurface();
+    DialogSurface(const DialogSurface&) = delete;
+    DialogSurface& operator=(const DialogSurface&) = delete;
+
+    // The context to set up the style with (ImGui::GetStyle after MakeCurrent).
+    ImGuiContext* Context() const { return context_; }
+    void MakeCurrent() const;
+    // Hands a message's input to ImGui when it belongs to this window; true
+    // when it did (the window's picture may change then).
+    bool HandleMessage(const Message& msg);
+    // Makes the context current and starts a frame; the caller then builds
+    // the controls with ImGui calls and ends with Present.
+    void NewFrame();
+    // Ends the frame and paints it into the window.
+    void Present();
+    WindowHandle Window() const { return window_; }
+
+private:
+    DialogSurface() = default;
+    void CreateFontTexture();
+
+    WindowHandle window_ = 0;
+    ImGuiContext* context_ = nullptr;
+    void* renderer_ = nullptr;     // SDL_Renderer*
+    void* fontTexture_ = nullptr;  // SDL_Texture*
+    int skipChars_ = 0;  // messages of typed text already handed over
+};
+
+}  // namespace calidor::platform

@@ -1,0 +1,20 @@
+// Whole-file reads and atomic replacement of files the program does not own
+// (another program's settings), so that a crash never leaves half a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calidor::platform {
+
+// The file's bytes; nothing when it does not exist. Raises calidor::Error
+// "Cannot read <file>: <reason>" when it exists but cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& fileName);
+// Replaces the file's contents: a temporary file in the same folder is
+// written, flushed to disk and renamed over the old one, keeping its
+// permissions (a new file gets 0644 less the umask). Raises calidor::Error
+// "Cannot write <file>: <reason>"; the old file is then unchanged.
+void ReplaceFileAtomically(const std::string& fileName, std::string_view text);
+
+}  // namespace calidor::platform

@@ -1,0 +1,107 @@
+// Whole-file reads and atomic replacement on Linux (see Files.h).
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "core/Error.h"
+
+namespace calidor::platform {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t done = write(fd, text.data(), text.size());
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(size_t(done));
+    }
+    return true;
+}
+
+// Returns 0 or the failing errno.
+int Replace(const std::string& fileName, std::string_view text) {
+    static std::atomic<unsigned> counter{0};
+    size_t slash = fileName.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+    struct stat old {};
+    bool hadFile = stat(fileName.c_str(), &old) == 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    Descriptor file(fd);
+    int error = 0;
+    if (hadFile) fchmod(file.get(), old.st_mode & 07777);
+    if (!WriteAll(file.get(), text) || fsync(file.get()) != 0) error = errno;
+    if (close(file.release()) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) fsync(dir.get());
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& fileName) {
+    auto fail = [&](int error) -> std::optional<std::string> {
+        throw Error("Cannot read " + fileName + ": " + std::strerror(error));
+    };
+    Descriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return fail(errno);
+    }
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0) return fail(errno);
+    if (!S_ISREG(info.st_mode)) return fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (got == 0) return text;
+        text.append(buffer, size_t(got));
+    }
+}
+
+void ReplaceFileAtomically(const std::string& fileName, std::string_view text) {
+    if (int error = Replace(fileName, text)) throw Error("Cannot write " + fileName + ": " + std::strerror(error));
+}
+
+}  // namespace calidor::platform

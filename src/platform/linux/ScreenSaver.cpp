@@ -1,0 +1,123 @@
+// The desktop's screen-saver services on X11 (see ScreenSaver.h): no password
+// service and no "saver runs" flag, DPMS for the monitors, and the files of
+// XScreenSaver.
+#include "platform/ScreenSaver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/Process.h"
+
+namespace calidor::platform {
+
+namespace {
+
+// One connection of its own for the calls here, opened at the first and kept
+// for the process: opening and closing connections in quick succession is
+// refused by the server now and then.
+Display* ServiceDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Set while a request that may name a missing window is answered.
+bool gBadWindow = false;
+int NoteBadWindow(Display*, XErrorEvent*) {
+    gBadWindow = true;
+    return 0;
+}
+
+bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+bool ScreenSaverPasswordAvailable() { return false; }
+
+PasswordAnswer VerifyScreenSaverPassword(WindowHandle /*foreground*/) { return PasswordAnswer::NoService; }
+
+bool ChangeScreenSaverPassword(WindowHandle /*host*/) { return false; }
+
+void SetScreenSaverRunning(bool /*running*/) {}
+
+bool SwitchMonitorsOff() {
+    Display* display = ServiceDisplay();
+    if (display == nullptr) return false;
+    int eventBase = 0, errorBase = 0;
+    if (!DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) return false;
+    // Forcing a level needs DPMS switched on; the user's time-outs stay as they are.
+    CARD16 level = 0;
+    BOOL enabled = False;
+    if (DPMSInfo(display, &level, &enabled) && !enabled) DPMSEnable(display);
+    bool ok = DPMSForceLevel(display, DPMSModeOff) != 0;
+    XSync(display, False);
+    return ok;
+}
+
+uint32_t DesktopRootWindow() {
+    Display* display = ServiceDisplay();
+    return display != nullptr ? uint32_t(DefaultRootWindow(display)) : 0;
+}
+
+bool NativeWindowExists(uint32_t nativeWindow) {
+    if (nativeWindow == 0) return false;
+    Display* display = ServiceDisplay();
+    if (display == nullptr) return false;
+    XSync(display, False);
+    gBadWindow = false;
+    auto previous = XSetErrorHandler(NoteBadWindow);
+    XWindowAttributes attributes{};
+    Status ok = XGetWindowAttributes(display, ::Window(nativeWindow), &attributes);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return ok != 0 && !gBadWindow;
+}
+
+std::string FindProgramOnPath(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return {};
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        size_t colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        if (folder.empty()) folder = ".";
+        std::string candidate = folder + "/" + std::string(name);
+        if (IsExecutableFile(candidate)) return candidate;
+        if (colon == std::string_view::npos) return {};
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+std::string XScreenSaverUserFile() {
+    std::string home = HomeFolder();
+    if (home.empty()) return {};
+    std::string file = home + "/.xscreensaver";
+    // A settings file kept elsewhere and linked here is changed where it lives.
+    char resolved[PATH_MAX];
+    if (realpath(file.c_str(), resolved) != nullptr) return resolved;
+    return file;
+}
+
+std::string XScreenSaverDefaultsFile() {
+    static constexpr const char* kCandidates[] = {
+        "/etc/X11/app-defaults/XScreenSaver",
+        "/usr/share/X11/app-defaults/XScreenSaver",
+        "/usr/lib/X11/app-defaults/XScreenSaver",
+    };
+    for (const char* candidate : kCandidates)
+        if (FileExists(candidate)) return candidate;
+    return {};
+}
+
+}  // namespace calidor::platform
