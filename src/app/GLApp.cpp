@@ -260,11 +260,15 @@ void TCustomGLApplication::StopOpenGL() {
     FOpenGLStarted = FOpenGL->Active();
 }
 
-bool TCustomGLApplication::DrawFrame(float deltaTime) {
+bool TCustomGLApplication::DrawFrame(float deltaTime, const std::function<void()>& beforeSwap) {
     if (!OnRender || !FOpenGL->Active()) return false;
-    FViewport->Apply();
-    OnRender(deltaTime, false);
-    MaskFloatingPointExceptions();
+    {
+        FlagScope drawing(FDrawingFrame);
+        FViewport->Apply();
+        OnRender(deltaTime, false);
+        MaskFloatingPointExceptions();
+        if (beforeSwap) beforeSwap();
+    }
     FOpenGL->SwapBuffers(FDC);
     return true;
 }
@@ -416,12 +420,17 @@ void TCustomGLApplication::Message(platform::Message& msg, bool& handled) {
 
 std::string TCustomGLApplication::SaveScreenShot(const std::string& name) {
     if (!ScreenShots || !FOpenGL->Active() || FDC == nullptr) return {};
+    // The capture reads the back buffer. Inside a frame it holds that frame;
+    // between frames its contents are undefined after the swap (and the
+    // front buffer cannot be read back everywhere), so the picture the
+    // window shows is drawn again first, with no time passing.
+    if (!FDrawingFrame && OnRender) {
+        FViewport->Apply();
+        OnRender(0.0f, false);
+        MaskFloatingPointExceptions();
+    }
     TGLScreenShot& shot = FOpenGL->ScreenShot();
-    // The front buffer holds what the window shows; the back buffer's
-    // contents are undefined once it has been swapped.
-    glReadBuffer(GL_FRONT);
     shot.Capture(FDC);
-    glReadBuffer(GL_BACK);
     std::string fileName = NumberedFileName(name, shot.CaptureCount());
     TImageKind kind = ImageKindOf(fileName);
     if (kind == TImageKind::ikNone) return {};
@@ -446,8 +455,11 @@ int32_t TCustomGLApplication::RecordFilmFrames(int32_t frames, int32_t fps, cons
     int32_t written = 0;
     for (int32_t i = 0; i < frames; ++i) {
         if (OnUpdate) OnUpdate(delta);
-        if (!DrawFrame(delta)) break;
-        if (!SaveScreenShot(name).empty()) ++written;
+        // Each frame is captured as drawn, just before it is presented.
+        bool drawn = DrawFrame(delta, [&] {
+            if (!SaveScreenShot(name).empty()) ++written;
+        });
+        if (!drawn) break;
         Application().ProcessMessages();
         if (!FFilmRecording || !FOpenGL->Active()) break;
     }

@@ -168,9 +168,10 @@ protected:
     [[noreturn]] virtual void EndProcess(int exitCode);
     // Leaves full screen, swallowing any error (exception hook, destruction).
     void LeaveFullScreen();
-    // Updates and draws one frame with the given delta; false when OnRender
-    // is missing or the context is not active.
-    bool DrawFrame(float deltaTime);
+    // Draws one frame with the given delta (the viewport, OnRender), runs
+    // `beforeSwap` while the frame is in the back buffer, and presents it;
+    // false when OnRender is missing or the context is not active.
+    bool DrawFrame(float deltaTime, const std::function<void()>& beforeSwap = nullptr);
 
 private:
     void WindowClosing(bool& swallow);
@@ -190,6 +191,7 @@ private:
     bool FPoweredOff = false;  // the system suspended: no more frames
     bool FDisplaySettingsLoaded = false;
     bool FFilmRecording = false;
+    bool FDrawingFrame = false;  // between OnRender and the swap
     bool FHaveLastFrame = false;
     long double FLastFrame = 0;
     uint32_t FLastClock = 0;
