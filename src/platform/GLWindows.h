@@ -4,6 +4,7 @@
 // events become messages to that handle.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,8 @@ public:
     // Keeps the window above every other window (the window manager's
     // "above" state) or not.
     void SetTopMost(bool topMost);
-    // A foreign child follows its parent's size; true when it changed.
+    // A foreign child follows its parent's size (looked at no more than five
+    // times a second); true when it changed.
     bool FollowParentSize();
     // The native window id (X window), for tests and tools.
     unsigned long NativeWindow() const { return xwindow_; }
@@ -81,6 +83,7 @@ private:
     unsigned long xwindow_ = 0;
     unsigned long foreignParent_ = 0;
     bool holdsDisplayMode_ = false;  // switched the display into a mode of ours
+    uint32_t lastFollow_ = 0;        // when the parent's size was last looked at (ms)
 };
 
 // The native size of a foreign window (0 x 0 when it does not exist).

@@ -171,13 +171,15 @@ TEST_F(OutputWindow, EveryKindIsMadeDrawnResizedDestroyedAndMadeAgain) {
                 // layout, or the foreign parent itself.
                 if (kind.placement == TGLWindowPlacement::wpForeignChild) {
                     foreign->Resize(260, 180);
-                    window.FollowParent();
                 } else {
                     window.SetBounds(5, 5, 240, 170);
                 }
                 bool foreignKind = kind.placement == TGLWindowPlacement::wpForeignChild;
                 auto wanted = foreignKind ? std::pair{260, 180} : std::pair{240, 170};
-                EXPECT_TRUE(PumpUntil([&] { return !sizes.empty() && sizes.back() == wanted; }));
+                EXPECT_TRUE(PumpUntil([&] {
+                    window.FollowParent();  // the application does this every frame
+                    return !sizes.empty() && sizes.back() == wanted;
+                }));
                 EXPECT_EQ(window.Width(), wanted.first);
                 EXPECT_EQ(window.Height(), wanted.second);
                 rgb = DrawAndRead(0, 0, 1);
@@ -259,6 +261,22 @@ TEST_F(OutputWindow, MessagesFollowTheWindowsRules) {
     window.OnResize = [&](int32_t w, int32_t h) { order.push_back("OnResize " + std::to_string(w) + "x" + std::to_string(h)); };
     platform::SendMessage(window.Handle(), platform::WM_SIZE, platform::SIZE_RESTORED, platform::MakeLParam(320, 200));
     EXPECT_EQ(order, (std::vector<std::string>{"resized 320x200", "OnResize 320x200"}));
+}
+
+TEST_F(OutputWindow, InsideTheRootWindowItCoversTheScreenUnmanaged) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    window.SetParentWindow(DefaultRootWindow(display));
+    window.Show();
+    WindowBounds screen = platform::ScreenBounds();
+    EXPECT_EQ(window.Width(), screen.width);
+    EXPECT_EQ(window.Height(), screen.height);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window.Surface()->NativeWindow(), &attributes);
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_EQ(DrawAndRead(0, 1, 1), (std::array<uint8_t, 3>{0, 255, 255}));
+    window.DestroyHandle();
+    XCloseDisplay(display);
 }
 
 TEST_F(OutputWindow, AForeignParentThatDoesNotExistIsAClearError) {

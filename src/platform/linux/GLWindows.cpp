@@ -152,6 +152,13 @@ std::unique_ptr<GLSurfaceWindow> GLSurfaceWindow::Create(const GLWindowOptions& 
     result->xwindow_ = info.window;
     if (parent != 0) {
         XErrorTrap trap(info.display);
+        if (parent == DefaultRootWindow(info.display)) {
+            // Drawing "into" the root window (XScreenSaver's -root): a window
+            // manager must not frame or move it like an application's window.
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            XChangeWindowAttributes(info.display, info.window, CWOverrideRedirect, &attributes);
+        }
         XReparentWindow(info.display, info.window, parent, bounds.left, bounds.top);
         XResizeWindow(info.display, info.window, unsigned(std::max(bounds.width, 1)),
                       unsigned(std::max(bounds.height, 1)));
@@ -237,6 +244,11 @@ void GLSurfaceWindow::SetTopMost(bool topMost) {
 
 bool GLSurfaceWindow::FollowParentSize() {
     if (kind_ != GLWindowKind::ForeignChild || sdl_ == nullptr) return false;
+    // Two server round trips: a few times a second is often enough.
+    constexpr uint32_t kIntervalMs = 200;
+    uint32_t now = SDL_GetTicks();
+    if (lastFollow_ != 0 && now - lastFollow_ < kIntervalMs) return false;
+    lastFollow_ = now;
     auto* display = static_cast<Display*>(display_);
     WindowBounds parent = NativeBounds(display, foreignParent_);
     WindowBounds own = NativeBounds(display, xwindow_);
