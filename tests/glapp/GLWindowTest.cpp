@@ -60,6 +60,26 @@ TEST(FullScreenBounds, AMonitorInsideTheCountElseTheWholeDesktop) {
     return parent;
 }
 
+// Whether the window asks the window manager for the state (the property
+// SDL sets on the window before it is mapped).
+bool HasNetWmState(const TGLWindow& window, const char* state) {
+    auto* display = static_cast<Display*>(window.Surface()->NativeDisplay());
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window.Surface()->NativeWindow(), XInternAtom(display, "_NET_WM_STATE", False), 0,
+                           64, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        Atom wanted = XInternAtom(display, state, False);
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+        XFree(data);
+    }
+    return found;
+}
+
 class OutputWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -207,6 +227,7 @@ TEST_F(OutputWindow, FullScreenCoversTheChosenMonitorAndStaysOnTop) {
         window.Show();
         WindowBounds wanted = FullScreenBounds(monitor, platform::AllMonitorBounds());
         EXPECT_TRUE(SameBounds(window.Surface()->Bounds(), wanted));
+        EXPECT_TRUE(HasNetWmState(window, "_NET_WM_STATE_ABOVE"));  // top-most
         EXPECT_EQ(window.Width(), wanted.width);
         EXPECT_EQ(window.Height(), wanted.height);
         window.DestroyHandle();
