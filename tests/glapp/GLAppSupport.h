@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include "app/VideoModeClass.h"
 #include "gl/GLApi.h"
 #include "platform/Messages.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace calidor::test {
 
@@ -69,38 +67,27 @@ public:
     }
 };
 
-// RGB of the pixel at (x, y), counted from the top left, of what the native
-// window shows on the X server (after glFinish, so that a swap has landed).
-inline std::array<uint8_t, 3> ShownPixel(void* display, unsigned long window, int x, int y) {
-    glFinish();
-    auto* d = static_cast<Display*>(display);
-    XSync(d, False);
-    std::array<uint8_t, 3> rgb{};
-    XImage* image = XGetImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return rgb;
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    rgb = {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+// The picture in the current context's back buffer, rows from the top, RGB.
+// (What the X server shows of a window cannot be relied on while other
+// tests' windows share the server and may cover it.)
+inline std::vector<uint8_t> BackBufferPicture(int width, int height) {
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> rgb(bottomUp.size());
+    size_t row = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[size_t(height - 1 - y) * row], row, &rgb[size_t(y) * row]);
     return rgb;
 }
 
-// The whole picture a native window shows, rows from the top, RGB.
-inline std::vector<uint8_t> ShownPicture(void* display, unsigned long window, int width, int height) {
-    glFinish();
-    auto* d = static_cast<Display*>(display);
-    XSync(d, False);
-    XImage* image = XGetImage(d, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned long pixel = XGetPixel(image, x, y);
-            uint8_t* out = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-            out[0] = uint8_t(pixel >> 16);
-            out[1] = uint8_t(pixel >> 8);
-            out[2] = uint8_t(pixel);
-        }
-    XDestroyImage(image);
+// RGB of the back buffer's pixel at (x, y), counted from the bottom left.
+inline std::array<uint8_t, 3> BackBufferPixel(int x, int y) {
+    std::array<uint8_t, 3> rgb{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
 }
 

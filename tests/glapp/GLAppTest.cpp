@@ -30,8 +30,8 @@ namespace calidor {
 namespace {
 
 using test::FakeVideoModes;
-using test::ShownPicture;
-using test::ShownPixel;
+using test::BackBufferPicture;
+using test::BackBufferPixel;
 
 // --- Pure helpers ---
 
@@ -141,9 +141,6 @@ protected:
         bool done = true;
         glapp->Idle(done);
     }
-    std::array<uint8_t, 3> Shown(int x, int y) {
-        return ShownPixel(window.Surface()->NativeDisplay(), window.Surface()->NativeWindow(), x, y);
-    }
     // A key message as the queue would carry it (the scan code tells the keys apart).
     void PostKey(uint32_t message, uint32_t key, uint32_t scan) {
         uint32_t lParam = 1 | (scan << 16);
@@ -246,6 +243,7 @@ TEST_F(GLApplication, DisplaySwitchesRebuildWindowAndContextAndTexturesUploadAga
     glapp->WriteOptionBool(EncodeName("DesktopOnly"), false);
     glapp->WriteOptionString(EncodeName("FullScreenMode"), "800x600x16");
     glapp->CloseOptions();
+    std::array<uint8_t, 3> drawn{};  // the middle of the last frame
     glapp->OnRender = [&](float, bool) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -261,12 +259,13 @@ TEST_F(GLApplication, DisplaySwitchesRebuildWindowAndContextAndTexturesUploadAga
         glTexCoord2f(1, 1), glVertex2f(1, 1);
         glTexCoord2f(0, 1), glVertex2f(-1, 1);
         glEnd();
+        drawn = BackBufferPixel(window.Width() / 2, window.Height() / 2);
     };
     Frame();
     ASSERT_EQ(starts, 1);
     ASSERT_TRUE(texture->Uploaded());
     EXPECT_EQ(window.Surface()->Kind(), platform::GLWindowKind::TopLevel);
-    EXPECT_EQ(Shown(80, 60), (std::array<uint8_t, 3>{255, 128, 0}));
+    EXPECT_EQ(drawn, (std::array<uint8_t, 3>{255, 128, 0}));
 
     display->SetFullScreen(true);
     EXPECT_TRUE(display->FullScreen());
@@ -285,7 +284,7 @@ TEST_F(GLApplication, DisplaySwitchesRebuildWindowAndContextAndTexturesUploadAga
     EXPECT_EQ(window.Surface()->Kind(), platform::GLWindowKind::FullScreen);
     EXPECT_EQ(window.Width(), platform::ScreenBounds().width);
     EXPECT_TRUE(texture->Uploaded());
-    EXPECT_EQ(Shown(window.Width() / 2, window.Height() / 2), (std::array<uint8_t, 3>{255, 128, 0}));
+    EXPECT_EQ(drawn, (std::array<uint8_t, 3>{255, 128, 0}));
 
     form.enabled = false;
     display->SetFullScreen(false);
@@ -296,7 +295,7 @@ TEST_F(GLApplication, DisplaySwitchesRebuildWindowAndContextAndTexturesUploadAga
     EXPECT_EQ(starts, 3);
     EXPECT_EQ(window.Surface()->Kind(), platform::GLWindowKind::TopLevel);
     EXPECT_EQ(window.Width(), 160);
-    EXPECT_EQ(Shown(80, 60), (std::array<uint8_t, 3>{255, 128, 0}));
+    EXPECT_EQ(drawn, (std::array<uint8_t, 3>{255, 128, 0}));
 }
 
 TEST_F(GLApplication, ClosingTheFullScreenWindowLeavesFullScreenAndMayEndTheApplication) {
@@ -375,10 +374,13 @@ std::array<int, 3> At(const std::vector<uint8_t>& rgb, int width, int x, int y) 
 }
 
 TEST_F(GLApplication, ScreenShotsDecodeToThePictureTheWindowShows) {
-    glapp->OnRender = [](float, bool) { DrawAsymmetricPicture(); };
+    std::vector<uint8_t> shown;  // the last frame's picture
+    glapp->OnRender = [&](float, bool) {
+        DrawAsymmetricPicture();
+        shown = BackBufferPicture(window.Width(), window.Height());
+    };
     Frame();
     const int w = window.Width(), h = window.Height();
-    std::vector<uint8_t> shown = ShownPicture(window.Surface()->NativeDisplay(), window.Surface()->NativeWindow(), w, h);
     ASSERT_EQ(shown.size(), size_t(w * h * 3));
     // The picture itself is upright: red lower left, green upper right.
     EXPECT_EQ(At(shown, w, w / 4, h * 3 / 4), (std::array<int, 3>{255, 0, 0}));

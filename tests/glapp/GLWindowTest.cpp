@@ -23,7 +23,7 @@ namespace calidor {
 namespace {
 
 using platform::WindowBounds;
-using test::ShownPixel;
+using test::BackBufferPixel;
 using test::PumpUntil;
 
 bool SameBounds(const WindowBounds& a, const WindowBounds& b) {
@@ -98,16 +98,17 @@ protected:
     }
     void TearDown() override { window.DestroyHandle(); }
 
-    // Activates the context on the window, clears to the colour, presents
-    // and reads the middle of the window back.
+    // Activates the context on the window, clears to the colour, reads the
+    // middle of the window's picture back and presents it.
     std::array<uint8_t, 3> DrawAndRead(float r, float g, float b) {
         gl.Activate(window.DC());
         EXPECT_TRUE(gl.Active()) << gl.ActivationError();
+        glViewport(0, 0, window.Width(), window.Height());
         glClearColor(r, g, b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        auto rgb = BackBufferPixel(window.Width() - 1, window.Height() - 1);
         gl.SwapBuffers(window.DC());
-        return ShownPixel(window.Surface()->NativeDisplay(), window.Surface()->NativeWindow(), window.Width() / 2,
-                          window.Height() / 2);
+        return rgb;
     }
 
     platform::PlatformSession session;
