@@ -24,6 +24,9 @@
 #include "gl/GLTextures.h"
 #include "glapp/GLAppSupport.h"
 #include "platform/GLWindows.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Session.h"
 
 namespace calidor {
@@ -599,6 +602,36 @@ TEST(GLApplicationStart, NoUsableModeWarnsAndEndsTheProcess) {
     EXPECT_EXIT(StartWithoutUsableModes(log); std::_Exit(0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(test::ReadText(log), std::string("caption: Calidor\ntext: ") + kNoAccelerationWarning + "\n--\n");
     EXPECT_NE(std::string(kNoAccelerationWarning).find("detected! \r\nYou need"), std::string::npos);
+}
+
+// The same on a real X server whose only visual has 8 bits: the test runs
+// itself under its own such server, where the inner run must end the process.
+TEST(GLApplicationStart, OnARealEightBitDesktopTheProgramEndsWithTheWarning) {
+    if (const char* log = std::getenv("CALIDOR_EIGHT_BIT_RUN")) {
+        setenv("CALIDOR_MESSAGE_LOG", log, 1);
+        platform::PlatformSession session;
+        ASSERT_TRUE(platform::PlatformSession::HasDisplay());
+        TApplication app;
+        app.Title = "Calidor";
+        TGLDisplay display(SystemVideoModes());
+        TCustomGLApplication glapp(app);
+        glapp.SetDisplay(&display);
+        display.Loaded();
+        bool done = true;
+        glapp.Idle(done);
+        std::_Exit(3);  // the start went on: not the warning's exit code
+    }
+    test::TempDir dir;
+    const std::string log = dir / "boxes.log";
+    test::ScopedEnv inner("CALIDOR_EIGHT_BIT_RUN", log);
+    auto child = platform::ChildProcess::Spawn(
+        {{"xvfb-run", "-a", "-s", "-screen 0 1024x768x8", platform::ProgramPath(),
+          "--gtest_filter=GLApplicationStart.OnARealEightBitDesktopTheProgramEndsWithTheWarning"}});
+    std::optional<int> code;
+    for (int i = 0; i < 600 && !(code = child->ExitCode()); ++i) platform::Sleep(50);
+    ASSERT_TRUE(code) << "the inner run did not end";
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(test::ReadText(log), std::string("caption: Calidor\ntext: ") + kNoAccelerationWarning + "\n--\n");
 }
 
 }  // namespace
