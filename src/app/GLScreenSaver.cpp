@@ -161,6 +161,9 @@ void TGLScreenSaver::StartPreview(uint32_t parent) {
     if (FXScreenSaver != TXScreenSaverKind::xsWindow) HideTaskbarButton();
     HideOwnerForm();
     CloseEndsApplication = true;
+    // The other program may close its window at any moment: that ends the
+    // preview (Idle), it must not end the program in an X error.
+    if (parent != 0) TolerateVanishedWindows();
     if (TCustomGLWindow* window = Window()) {
         window->SetParent(0);
         window->SetParentWindow(parent);
@@ -330,9 +333,11 @@ bool TGLScreenSaver::HostWindowGone() {
     if (FSaverMode != TSaverMode::ssPreview || FHostWindow == 0 || Application().Terminated()) return false;
     if (Window() == nullptr) return false;
     // Looked at before the window is made anew (it would fail inside a
-    // missing parent) and about once a second while it shows.
+    // missing parent), when drawing found a window gone, and about once a
+    // second while it shows.
     long double now = Timer().Started() ? Timer().Time().AsSeconds() : 0;
-    bool due = !Window()->HandleAllocated() || FLastHostCheck < 0 || now - FLastHostCheck >= kHostCheckSeconds;
+    bool due = !Window()->HandleAllocated() || TakeVanishedWindowNote() || FLastHostCheck < 0 ||
+               now - FLastHostCheck >= kHostCheckSeconds;
     if (!due) return false;
     FLastHostCheck = now;
     return !NativeWindowExists(FHostWindow);

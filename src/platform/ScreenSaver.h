@@ -41,6 +41,14 @@ uint32_t DesktopRootWindow();
 // Whether a native (X) window of that id exists now.
 bool NativeWindowExists(uint32_t nativeWindow);
 
+// A preview inside another program's window loses that window whenever the
+// other program closes it, also in the middle of a frame. From this call on,
+// X errors that only say that a window or drawable is gone are noted instead
+// of ending the program (X's default); every other error is handled as before.
+void TolerateVanishedWindows();
+// Whether such an error was noted since the last call.
+bool TakeVanishedWindowNote();
+
 // --- The desktop's screen-saver daemon ---
 // The file a program of that name runs from when started by name ($PATH);
 // "" when there is none.

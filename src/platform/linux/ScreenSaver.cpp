@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Process.h"
 
@@ -31,6 +32,29 @@ bool gBadWindow = false;
 int NoteBadWindow(Display*, XErrorEvent*) {
     gBadWindow = true;
     return 0;
+}
+
+// Errors of X and of GLX that only say that a window or drawable is gone.
+bool gTolerating = false;
+XErrorHandler gPreviousHandler = nullptr;
+int gGlxErrorBase = -1;
+bool gVanished = false;
+constexpr int kGlxBadDrawable = 2, kGlxBadCurrentWindow = 5, kGlxBadCurrentDrawable = 11, kGlxBadWindow = 12;
+
+bool SaysWindowIsGone(int code) {
+    if (code == BadWindow || code == BadDrawable) return true;
+    if (gGlxErrorBase < 0 || code < gGlxErrorBase) return false;
+    int glx = code - gGlxErrorBase;
+    return glx == kGlxBadDrawable || glx == kGlxBadCurrentWindow || glx == kGlxBadCurrentDrawable ||
+           glx == kGlxBadWindow;
+}
+
+int NoteVanishedWindow(Display* display, XErrorEvent* event) {
+    if (SaysWindowIsGone(event->error_code)) {
+        gVanished = true;
+        return 0;
+    }
+    return gPreviousHandler != nullptr ? gPreviousHandler(display, event) : 0;
 }
 
 bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
@@ -83,6 +107,18 @@ bool NativeWindowExists(uint32_t nativeWindow) {
     XSetErrorHandler(previous);
     return ok != 0 && !gBadWindow;
 }
+
+void TolerateVanishedWindows() {
+    Display* display = ServiceDisplay();
+    if (gTolerating || display == nullptr) return;
+    gTolerating = true;
+    int opcode = 0, event = 0, error = 0;
+    // The error codes of an extension are the server's, the same on every connection.
+    if (XQueryExtension(display, "GLX", &opcode, &event, &error)) gGlxErrorBase = error;
+    gPreviousHandler = XSetErrorHandler(NoteVanishedWindow);
+}
+
+bool TakeVanishedWindowNote() { return std::exchange(gVanished, false); }
 
 std::string FindProgramOnPath(std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos) return {};

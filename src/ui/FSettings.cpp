@@ -1,0 +1,494 @@
+// TFormSettings (see FSettings.h).
+#include "ui/FSettings.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Convert.h"
+#include "fire/FlameClasses.h"
+#include "gl/CustomOpenGL.h"
+#include "gl/GLApi.h"
+#include "gl/GLTextures.h"
+#include "platform/Clock.h"
+#include "platform/DialogSurface.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+namespace calidor {
+
+using namespace platform;
+
+namespace {
+
+// The form's stored values (plain names).
+constexpr const char* kFlameWidthName = "FlameWidth";
+constexpr const char* kFlameDecayName = "FlameDecay";
+constexpr const char* kBurningRateName = "BurningRate";
+constexpr const char* kSwapPalBytesName = "EnableSwapPalBytes";
+constexpr const char* kFlameColorIndexName = "FlameColorIndex";
+
+// The first colour scheme of the list.
+constexpr int32_t kFirstFlameScheme = 3;
+constexpr int32_t kFlameTextureSize = 256;
+
+// The dialogs' font: Arial bold (a metric-compatible face where Arial is
+// missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
+// by the whole line rather than the em.
+constexpr const char* kFontFamily = "Arial";
+constexpr float kFontPixels = 13.0f;
+// The form's controls are painted after input and otherwise this often.
+constexpr uint32_t kRepaintMs = 250;
+
+// System commands the form does not act on: it closes only through its
+// buttons, and the system neither starts a screen saver nor switches the
+// monitor off over it.
+constexpr uintptr_t kIgnoredCommands[] = {SC_CLOSE, SC_SCREENSAVE, SC_MONITORPOWER};
+
+// --- Layout (client pixels; controls inside a group are placed relative to it) ---
+constexpr TBounds kGroupDecay{650, 7, 295, 78};
+constexpr TBounds kTrackDecay{8, 38, 278, 21};
+constexpr TBounds kGroupRate{650, 92, 295, 81};
+constexpr TBounds kTrackRate{8, 38, 278, 21};
+constexpr TBounds kGroupColor{650, 180, 295, 101};
+constexpr TBounds kComboColor{8, 31, 278, 22};
+constexpr TBounds kGroupAdvanced{652, 292, 293, 169};
+constexpr TBounds kAdvancedText{40, 31, 221, 54};
+constexpr TBounds kButtonAdvanced{192, 130, 84, 25};
+constexpr TBounds kGroupWidth{6, 372, 639, 89};
+constexpr TBounds kTrackWidth{8, 34, 621, 21};
+constexpr TBounds kButtonPreview{8, 472, 80, 25};
+constexpr TBounds kButtonDefault{425, 472, 126, 25};
+constexpr TBounds kButtonOk{768, 472, 80, 25};
+constexpr TBounds kButtonCancel{854, 472, 80, 25};
+
+// Labels of a track bar: the two ends and the value above its middle.
+void TrackBarLabels(const TBounds& track, const TBounds& group, const std::string& low, const std::string& high,
+                    const std::string& value) {
+    TBounds at = track.Offset(group);
+    int y = at.Top - 18;
+    Label(low, at.Left + 2, y);
+    Label(value, at.Left + at.Width / 2, y, 1);
+    Label(high, at.Left + at.Width - 2, y, 2);
+}
+
+}  // namespace
+
+int32_t FlameWidthOfPosition(int32_t position) { return (position - 50) * 100 / 50 + 120; }
+
+int32_t PositionOfFlameWidth(int32_t width) { return (width - 120) * 50 / 100 + 50; }
+
+// --- Life ---
+
+TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platform::TimeSource& clock,
+                             TSaverServices services)
+    : FApplication(application) {
+    WindowOptions options;
+    options.title = "Calidor";
+    options.bounds = {0, 0, ClientWidth, ClientHeight};
+    options.centered = true;
+    options.visible = false;
+    options.resizable = false;
+    FHandle = CreateTopLevelWindow(options);
+    FCaption = options.title;
+    SetWindowProc(FHandle, [this](const platform::Message& msg) { return WndProc(msg); });
+    FApplication.MainForm = this;
+
+    FFlame = std::make_unique<TFlame2D>();
+    FFlame->SetAlphaEnabled(true);
+
+    FDisplay = std::make_unique<TGLDisplay>(SystemVideoModes());
+    FDisplay->SetDesktopOnly(false);
+    FDisplay->SetFullScreenMode(TScreenMode(640, 480, 16));
+
+    FWindow = std::make_unique<TGLWindow>();
+    FWindow->SetParent(FHandle);
+    FWindow->SetBounds(PreviewWindow.Left, PreviewWindow.Top, PreviewWindow.Width, PreviewWindow.Height);
+
+    FHost = std::make_unique<TGLScreenSaver>(application, this, std::move(start), clock, std::move(services));
+    TGLScreenSaver& host = *FHost;
+    host.Title = "Calidor";
+    host.Company = "Quenwick Software";
+    host.MajorVersion = "1";
+    host.MinorVersion = "0";
+    host.SetLogFile(false);
+    host.Debug = false;
+    host.SetDisplay(FDisplay.get());
+    host.SetWindow(FWindow.get());
+    host.Active = true;
+    host.SetSuspendEnabled(false);
+    host.SetNeedDisplay(false);
+    host.SetNeedSystem(false);
+    host.MouseMoveExit = false;
+    host.RunAsProgram = false;
+    TDefViewport& viewport = host.Viewport();
+    viewport.ClearMode = cmColor | cmDepth;
+    viewport.Camera.Position.SetVector({0, 105, 240});
+    viewport.Camera.Direction.SetVector({0, 0, -1});
+    viewport.Camera.Up.SetVector({0, 1, 0});
+    viewport.FOV = 39;
+    viewport.NearDepth = 100;
+    viewport.FarDepth = 10000;
+    viewport.Perspective = true;
+    viewport.Enabled = true;
+    viewport.Cleared = true;
+    viewport.Stretch = true;
+    viewport.WideScreen = false;
+
+    WireHandlers();
+    // The components have loaded: the display lists its modes, then the host
+    // sets the run mode up.
+    FDisplay->Loaded();
+    host.Setup();
+}
+
+TFormSettings::~TFormSettings() {
+    if (FHost) FHost->Stop();
+    FFlameTexture.reset();  // before the rendering context's lists go with the host
+    FHost.reset();
+    FWindow.reset();
+    FDisplay.reset();
+    FSurface.reset();
+    if (FApplication.MainForm == this) FApplication.MainForm = nullptr;
+    if (FHandle != 0) DestroyWindow(FHandle);
+}
+
+void TFormSettings::WireHandlers() {
+    TGLScreenSaver& host = *FHost;
+    host.OnStart = [this] { LoadScene(); };
+    host.OnStop = [this] { FFlame.reset(); };
+    host.OnLoadOptions = [this] { LoadFormOptions(); };
+    host.OnSaveOptions = [this] { SaveFormOptions(); };
+    host.OnStartOpenGL = [this] { StartOpenGL(); };
+    host.OnStopOpenGL = [this] { StopOpenGL(); };
+    host.OnUpdate = [this](float deltaTime) { UpdateFlame(deltaTime); };
+    host.OnRender = [this](float deltaTime, bool) { RenderScene(deltaTime); };
+    host.OnIdle = [this](bool&) { PaintControls(); };
+}
+
+// --- IMainForm ---
+
+void TFormSettings::Close() {
+    if (FClosed) return;
+    FClosed = true;
+    Hide();
+    FApplication.Terminate();  // closing the main form ends the program
+}
+
+void TFormSettings::Show() {
+    if (FEventsCleared || FHandle == 0) return;
+    TSaverMode mode = FHost->SaverMode();
+    if (mode == TSaverMode::ssProgram || mode == TSaverMode::ssConfigure) FHost->CenterMainForm();
+    ShowWindow(FHandle, true);
+    Invalidate();
+}
+
+void TFormSettings::Hide() {
+    if (FHandle != 0) ShowWindow(FHandle, false);
+}
+
+bool TFormSettings::Enabled() const { return FHandle != 0 && IsWindowEnabled(FHandle); }
+
+void TFormSettings::SetEnabled(bool enabled) {
+    if (FHandle != 0) EnableWindow(FHandle, enabled);
+    Invalidate();
+}
+
+TRect TFormSettings::Bounds() const {
+    WindowBounds b = GetWindowBounds(FHandle);
+    return {b.left, b.top, b.width, b.height};
+}
+
+void TFormSettings::SetBounds(const TRect& r) { SetWindowBounds(FHandle, {r.Left, r.Top, r.Width, r.Height}); }
+
+void TFormSettings::ClearEvents() { FEventsCleared = true; }
+
+bool TFormSettings::Visible() const { return FHandle != 0 && IsWindowVisible(FHandle); }
+
+void TFormSettings::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    if (FHandle != 0) SetWindowTitle(FHandle, caption);
+}
+
+// --- Settings ---
+
+void TFormSettings::SetFlameColor(int32_t index) {
+    if (FFlame) FFlame->SetColorScheme(uint32_t(index + kFirstFlameScheme));
+    FlameColorIndex = index;
+}
+
+void TFormSettings::LoadScene() {
+    // The scene comes later; for now the start only loads the settings.
+    FHost->LoadOptions();
+}
+
+void TFormSettings::LoadFormOptions() {
+    TGLScreenSaver& host = *FHost;
+    host.EncodedNames = false;
+    host.SetRetryOptions(false);
+    if (!FFlame) return;
+    FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
+    FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
+    FFlame->SetBurningRate(host.ReadOptionInteger(kBurningRateName, FFlame->GetBurningRate()));
+    FFlame->SwapPalBytes = host.ReadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
+    // Last, so that the palette is built with the swap in force.
+    SetFlameColor(host.ReadOptionInteger(kFlameColorIndexName, FlameColorIndex));
+}
+
+void TFormSettings::SaveFormOptions() {
+    TGLScreenSaver& host = *FHost;
+    host.EncodedNames = false;
+    host.SetRetryOptions(false);
+    if (!FFlame) return;
+    host.WriteOptionInteger(kFlameWidthName, FFlame->FlameWidth());
+    host.WriteOptionInteger(kFlameDecayName, FFlame->FlameDecay);
+    host.WriteOptionInteger(kBurningRateName, FFlame->GetBurningRate());
+    host.WriteOptionInteger(kFlameColorIndexName, FlameColorIndex);
+}
+
+// --- Controls ---
+
+void TFormSettings::InitControls() {
+    FControlsReady = false;
+    SetEnabled(false);
+    struct Ready {  // the controls work again however this ends
+        TFormSettings& form;
+        ~Ready() {
+            form.FControlsReady = true;
+            form.SetEnabled(true);
+        }
+    } ready{*this};
+    SetCaption(FHost->Title + " v" + FHost->VersionText());
+    ComboBoxFlameColor.Items.assign(FlameColors.begin(), FlameColors.end());
+    ComboBoxFlameColor.ItemIndex = FlameColorIndex >= 0 && FlameColorIndex < int(FlameColors.size()) ? FlameColorIndex
+                                                                                                     : -1;
+    if (FFlame) {
+        TrackBarFlameWidth.SetPosition(PositionOfFlameWidth(FFlame->FlameWidth()));
+        TrackBarFlameDecay.SetPosition(FFlame->FlameDecay);
+        TrackBarBurningRate.SetPosition(FFlame->GetBurningRate());
+    }
+    LabelFlameWidth = IntToStr(TrackBarFlameWidth.Position()) + "%";
+    LabelFlameDecay = IntToStr(TrackBarFlameDecay.Position());
+    LabelBurningRate = IntToStr(TrackBarBurningRate.Position());
+}
+
+void TFormSettings::FlameColorChanged() {
+    if (!FControlsReady) return;
+    SetFlameColor(ComboBoxFlameColor.ItemIndex);
+}
+
+void TFormSettings::FlameWidthChanged() {
+    if (!FControlsReady) return;
+    int32_t position = TrackBarFlameWidth.Position();
+    // Setting the width clears the field: the fire grows again from its base.
+    if (FFlame) FFlame->SetFlameWidth(FlameWidthOfPosition(position));
+    LabelFlameWidth = IntToStr(position) + "%";
+}
+
+void TFormSettings::FlameDecayChanged() {
+    if (!FControlsReady) return;
+    if (FFlame) FFlame->FlameDecay = TrackBarFlameDecay.Position();
+    LabelFlameDecay = IntToStr(TrackBarFlameDecay.Position());
+}
+
+void TFormSettings::BurningRateChanged() {
+    if (!FControlsReady) return;
+    if (FFlame) FFlame->SetBurningRate(TrackBarBurningRate.Position());
+    LabelBurningRate = IntToStr(TrackBarBurningRate.Position());
+}
+
+void TFormSettings::ButtonClick(TFormButton button) {
+    switch (button) {
+    case TFormButton::fbPreview:
+        FDisplay->SetFullScreen(true);
+        break;
+    case TFormButton::fbOk:
+        try {
+            FHost->SaveOptions();
+        } catch (const std::exception& e) {
+            // Nothing is lost: the form stays open with the user's choices.
+            ShowMessageBox(FHost->Title, e.what(), MessageBoxIcon::Error);
+            return;
+        }
+        Close();
+        break;
+    case TFormButton::fbCancel:
+        Close();
+        break;
+    case TFormButton::fbDefaultScreensaver:
+        try {
+            FHost->InstallAsDefault();
+        } catch (const std::exception& e) {
+            ShowMessageBox(FHost->Title, e.what(), MessageBoxIcon::Error);
+            return;
+        }
+        Close();
+        break;
+    case TFormButton::fbAdvanced:
+        break;  // the advanced dialog comes later; its button stays disabled
+    }
+}
+
+// --- OpenGL ---
+
+void TFormSettings::StartOpenGL() {
+    CreateFlameTexture();
+    TSaverMode mode = FHost->SaverMode();
+    if (!FHost->FullScreen() && (mode == TSaverMode::ssProgram || mode == TSaverMode::ssConfigure)) InitControls();
+}
+
+void TFormSettings::StopOpenGL() {
+    // The texture's name belongs to the context that is going; its pixels stay.
+    if (FFlameTexture) FFlameTexture->Release();
+}
+
+void TFormSettings::CreateFlameTexture() {
+    TGLTextureList& textures = FHost->OpenGL().Textures();
+    FFlameTexture.reset();
+    // The flame writes its pixels blue, green, red, alpha.
+    textures.UseBGRA = true;
+    FFlameTexture.reset(textures.AddRGBA8(kFlameTextureSize, kFlameTextureSize));
+}
+
+void TFormSettings::UpdateFlame(float deltaTime) {
+    if (!FFlame) return;
+    FFlame->Advance(deltaTime);
+    if (FFlameTexture) FFlame->CopyToTexture(FFlameTexture.get(), false);
+}
+
+void TFormSettings::RenderScene(float /*deltaTime*/) {
+    if (!FFlameTexture) return;
+    TCustomOpenGL& gl = FHost->OpenGL();
+    gl.SetCullFace(false);
+    gl.SetLighting(false);
+    gl.SetDepthTest(false);
+    gl.SetBlend(true);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float width = float(viewport[2]), height = float(viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    FFlameTexture->Enable();
+    glColor4f(1, 1, 1, 1);
+    // A square of the picture's height, standing on the bottom edge in the middle.
+    float side = std::min(width, height), left = (width - side) / 2;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(left, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(left + side, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(left + side, side);
+    glTexCoord2f(0, 1);
+    glVertex2f(left, side);
+    glEnd();
+    gl.SetTexture2D(false);
+    gl.SetBlend(false);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// --- The window ---
+
+intptr_t TFormSettings::WndProc(const platform::Message& msg) {
+    switch (msg.message) {
+    case WM_SYSCOMMAND:
+        for (uintptr_t command : kIgnoredCommands)
+            if ((msg.wParam & 0xFFF0) == command) return 0;
+        return DefWindowProc(msg);
+    case WM_CLOSE:
+        // The window manager's close button: as "Cancel".
+        ButtonClick(TFormButton::fbCancel);
+        return 0;
+    case WM_DESTROY:
+        FHandle = 0;
+        return 0;
+    case WM_PAINT:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_ACTIVATE:
+        Invalidate();
+        return 0;
+    case WM_KEYDOWN:
+        // "OK" is the default button and "Cancel" the cancel button.
+        if (msg.wParam == VK_RETURN) FPendingKey = TFormButton::fbOk;
+        if (msg.wParam == VK_ESCAPE) FPendingKey = TFormButton::fbCancel;
+        break;
+    default:
+        break;
+    }
+    if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+    return DefWindowProc(msg);
+}
+
+void TFormSettings::PaintControls() {
+    if (FEventsCleared || !Visible() || FHost->FullScreen()) return;
+    // ImGui needs a few frames to follow an input (a press, its release, a
+    // drop-down list measuring itself); a slow beat catches everything else.
+    uint32_t now = TimeGetTime();
+    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return;
+    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
+    FLastPaint = now;
+    if (!FSurface) {
+        FSurface = DialogSurface::Create(FHandle, FindFontFile(kFontFamily, true), kFontPixels);
+        FSurface->MakeCurrent();
+        ApplySkin(ImGui::GetStyle());
+    }
+    FSurface->NewFrame();
+    DrawControls();
+    // An open list or a held button keeps the frames coming.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive()) Invalidate(2);
+    FSurface->Present();
+    // Buttons act after the frame: they may switch the display or close the form.
+    if (std::optional<TFormButton> click = std::exchange(FPendingClick, std::nullopt)) ButtonClick(*click);
+}
+
+void TFormSettings::DrawControls() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(float(ClientWidth), float(ClientHeight)));
+    ImGui::Begin("##FormSettings", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    Panel(PanelPreview);
+
+    GroupBox("Flame Decay", kGroupDecay);
+    TrackBarLabels(kTrackDecay, kGroupDecay, "1", "5", LabelFlameDecay);
+    if (TrackBar("##FlameDecay", kTrackDecay.Offset(kGroupDecay), TrackBarFlameDecay)) FlameDecayChanged();
+
+    GroupBox("Burning Rate", kGroupRate);
+    TrackBarLabels(kTrackRate, kGroupRate, "1", "10", LabelBurningRate);
+    if (TrackBar("##BurningRate", kTrackRate.Offset(kGroupRate), TrackBarBurningRate)) BurningRateChanged();
+
+    GroupBox("Flame Color", kGroupColor);
+    if (ComboBox("##FlameColor", kComboColor.Offset(kGroupColor), ComboBoxFlameColor)) FlameColorChanged();
+
+    GroupBox("Advanced Options", kGroupAdvanced);
+    WrappedText(AdvancedText, kAdvancedText.Offset(kGroupAdvanced));
+    if (Button("Advanced...", kButtonAdvanced.Offset(kGroupAdvanced), nullptr, false))
+        FPendingClick = TFormButton::fbAdvanced;
+
+    GroupBox("Flame Width", kGroupWidth);
+    TrackBarLabels(kTrackWidth, kGroupWidth, "50%", "100%", LabelFlameWidth);
+    if (TrackBar("##FlameWidth", kTrackWidth.Offset(kGroupWidth), TrackBarFlameWidth)) FlameWidthChanged();
+
+    if (Button("Preview", kButtonPreview)) FPendingClick = TFormButton::fbPreview;
+    if (Button("Default Screensaver", kButtonDefault, DefaultScreensaverHint))
+        FPendingClick = TFormButton::fbDefaultScreensaver;
+    if (Button("OK", kButtonOk)) FPendingClick = TFormButton::fbOk;
+    if (Button("Cancel", kButtonCancel)) FPendingClick = TFormButton::fbCancel;
+
+    // Return and Escape, unless a drop-down list takes them.
+    if (FPendingKey && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) FPendingClick = FPendingKey;
+    FPendingKey.reset();
+    ImGui::End();
+}
+
+}  // namespace calidor

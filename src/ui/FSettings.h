@@ -1,0 +1,141 @@
+// TFormSettings, the program's main form: it owns the screen-saver host, the
+// display controller, the output window and the flame; it feeds the flame
+// into its texture and draws it every frame; and when it shows (as a program
+// or as the settings dialog) it is the live preview with the flame controls.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Application.h"
+#include "app/DisplayControl.h"
+#include "app/GLScreenSaver.h"
+#include "app/GLWindow.h"
+#include "gl/GLItems.h"
+#include "ui/SkinControls.h"
+
+namespace calidor {
+
+class TFlame2D;
+class TGLTexture;
+
+namespace platform {
+class DialogSurface;
+}
+
+// The flame width in cells for a position of the width track bar (50..100 %),
+// and the position that shows a width (kept within the bar by the bar).
+int32_t FlameWidthOfPosition(int32_t position);
+int32_t PositionOfFlameWidth(int32_t width);
+
+// The form's buttons; one click handler acts by the button.
+enum class TFormButton { fbPreview, fbOk, fbCancel, fbDefaultScreensaver, fbAdvanced };
+
+class TFormSettings : public IMainForm {
+public:
+    // Control places (client pixels), as the form lays them out.
+    static constexpr int ClientWidth = 950, ClientHeight = 504;
+    static constexpr TBounds PanelPreview{4, 4, 640, 360};
+    static constexpr TBounds PreviewWindow{5, 5, 638, 358};  // the panel's inside
+    static constexpr const char* AdvancedText =
+        "Click on the Advanced Button to adjust the full screen mode, multi-monitors, graphics, sound, power "
+        "management and clock...";
+    static constexpr const char* DefaultScreensaverHint =
+        "Click here to set the screensaver as your default screensaver and open the properties dialog";
+    // The flame colours in list order; item i is the flame's scheme i + 3.
+    static constexpr std::array<const char*, 3> FlameColors = {"Red Color", "Orange Color", "Yellow Color"};
+
+    // Makes the form's window (hidden), the flame, the display controller,
+    // the output window and the host, and runs the host's set-up for the run
+    // mode. Becomes the application's main form.
+    TFormSettings(TApplication& application, TSaverStart start,
+                  platform::TimeSource& clock = platform::SystemTimeSource(),
+                  TSaverServices services = TSaverServices::System());
+    ~TFormSettings() override;
+
+    // --- IMainForm ---
+    void Close() override;
+    void Show() override;
+    void Hide() override;
+    platform::WindowHandle Handle() const override { return FHandle; }
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    TRect Bounds() const override;
+    void SetBounds(const TRect& bounds) override;
+    bool HasParent() const override { return false; }
+    void ClearEvents() override;
+
+    // --- Components ---
+    TGLScreenSaver& GLScreenSaver() { return *FHost; }
+    TGLDisplay& GLDisplay() { return *FDisplay; }
+    TGLWindow& GLWindow() { return *FWindow; }
+    // The flame; nullptr once the application has stopped.
+    TFlame2D* Flame() { return FFlame.get(); }
+    TGLTexture* FlameTexture() { return FFlameTexture.get(); }
+
+    // --- State ---
+    int32_t FlameColorIndex = 0;
+    bool ControlsReady() const { return FControlsReady; }
+    const std::string& Caption() const { return FCaption; }
+    bool Closed() const { return FClosed; }
+
+    // --- Controls ---
+    TTrackBar TrackBarFlameDecay{1, 5, 3};
+    TTrackBar TrackBarBurningRate{1, 10, 1};
+    TTrackBar TrackBarFlameWidth{50, 100, 75, 5};
+    TComboBox ComboBoxFlameColor;
+    std::string LabelFlameDecay, LabelBurningRate, LabelFlameWidth;
+
+    // --- Operations ---
+    void SetFlameColor(int32_t index);
+    void LoadScene();
+    void LoadFormOptions();
+    void SaveFormOptions();
+    void InitControls();
+    void UpdateFlame(float deltaTime);
+    void RenderScene(float deltaTime);
+    // The change handlers of the controls (they act only while ControlsReady).
+    void FlameColorChanged();
+    void FlameWidthChanged();
+    void FlameDecayChanged();
+    void BurningRateChanged();
+    void ButtonClick(TFormButton button);
+
+    // The form's window procedure.
+    intptr_t WndProc(const platform::Message& msg);
+    // Paints the controls when something changed (called once per idle pass).
+    void PaintControls();
+
+private:
+    void SetCaption(const std::string& caption);
+    void WireHandlers();
+    void StartOpenGL();
+    void StopOpenGL();
+    void CreateFlameTexture();
+    void DrawControls();
+    bool Visible() const;
+    void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+
+    TApplication& FApplication;
+    platform::WindowHandle FHandle = 0;
+    std::string FCaption;
+    std::unique_ptr<TFlame2D> FFlame;
+    std::unique_ptr<TGLDisplay> FDisplay;
+    std::unique_ptr<TGLWindow> FWindow;
+    std::unique_ptr<TGLScreenSaver> FHost;
+    TGLItemPtr<TGLTexture> FFlameTexture;
+    std::unique_ptr<platform::DialogSurface> FSurface;
+    bool FControlsReady = false;
+    bool FClosed = false;
+    bool FEventsCleared = false;
+    int FDirtyFrames = 0;
+    uint32_t FLastPaint = 0;
+    std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
+    std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
+};
+
+}  // namespace calidor

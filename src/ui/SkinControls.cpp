@@ -1,0 +1,186 @@
+// The skinned controls drawn with Dear ImGui (see SkinControls.h).
+#include "ui/SkinControls.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+namespace calidor {
+
+namespace {
+
+ImVec4 Color(unsigned rgb, float alpha = 1.0f) {
+    return ImVec4(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
+                  alpha);
+}
+
+ImU32 Packed(unsigned rgb, float alpha = 1.0f) { return ImGui::ColorConvertFloat4ToU32(Color(rgb, alpha)); }
+
+// The window's screen position: control places are relative to it.
+ImVec2 Origin() { return ImGui::GetWindowPos(); }
+
+ImVec2 At(int x, int y) {
+    ImVec2 origin = Origin();
+    return ImVec2(origin.x + float(x), origin.y + float(y));
+}
+
+// Moves the layout cursor to a place and sets the width of the next item.
+void Place(const TBounds& bounds) {
+    ImGui::SetCursorPos(ImVec2(float(bounds.Left), float(bounds.Top)));
+    ImGui::SetNextItemWidth(float(bounds.Width));
+}
+
+// Vertical padding that makes an ImGui frame as tall as the control.
+float FramePaddingFor(int height) {
+    float pad = (float(height) - ImGui::GetFontSize()) / 2.0f;
+    return std::max(pad, 1.0f);
+}
+
+struct ColorEntry {
+    ImGuiCol slot;
+    unsigned rgb;
+    float alpha;
+};
+
+constexpr ColorEntry kSkin[] = {
+    {ImGuiCol_Text, TSkinColors::Text, 1.0f},
+    {ImGuiCol_TextDisabled, TSkinColors::Text, 0.45f},
+    {ImGuiCol_WindowBg, TSkinColors::Background, 1.0f},
+    {ImGuiCol_ChildBg, TSkinColors::Background, 1.0f},
+    {ImGuiCol_PopupBg, 0x261A14, 0.98f},
+    {ImGuiCol_Border, TSkinColors::GroupBorder, 1.0f},
+    {ImGuiCol_BorderShadow, 0x000000, 0.0f},
+    {ImGuiCol_FrameBg, TSkinColors::Frame, 1.0f},
+    {ImGuiCol_FrameBgHovered, 0x3E2A20, 1.0f},
+    {ImGuiCol_FrameBgActive, 0x4A3024, 1.0f},
+    {ImGuiCol_SliderGrab, TSkinColors::Grab, 1.0f},
+    {ImGuiCol_SliderGrabActive, TSkinColors::GrabActive, 1.0f},
+    {ImGuiCol_Button, TSkinColors::Button, 1.0f},
+    {ImGuiCol_ButtonHovered, TSkinColors::ButtonHovered, 1.0f},
+    {ImGuiCol_ButtonActive, TSkinColors::ButtonActive, 1.0f},
+    {ImGuiCol_Header, TSkinColors::Button, 1.0f},
+    {ImGuiCol_HeaderHovered, TSkinColors::ButtonHovered, 1.0f},
+    {ImGuiCol_HeaderActive, TSkinColors::ButtonActive, 1.0f},
+    {ImGuiCol_NavHighlight, TSkinColors::Grab, 1.0f},
+    {ImGuiCol_ScrollbarBg, TSkinColors::Frame, 1.0f},
+    {ImGuiCol_ScrollbarGrab, TSkinColors::Button, 1.0f},
+};
+
+}  // namespace
+
+void ApplySkin(ImGuiStyle& style) {
+    for (const ColorEntry& entry : kSkin) style.Colors[entry.slot] = Color(entry.rgb, entry.alpha);
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    style.WindowRounding = 0;
+    style.FrameRounding = 3;
+    style.FrameBorderSize = 1;
+    style.GrabRounding = 3;
+    style.GrabMinSize = 12;
+    style.PopupRounding = 2;
+    style.PopupBorderSize = 1;
+    style.ItemSpacing = ImVec2(4, 4);
+    style.DisabledAlpha = 0.45f;
+}
+
+void GroupBox(const char* caption, const TBounds& b) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    float lineY = float(b.Top) + ImGui::GetFontSize() / 2.0f;
+    ImVec2 origin = Origin();
+    draw->AddRect(ImVec2(origin.x + float(b.Left), origin.y + lineY),
+                  ImVec2(origin.x + float(b.Left + b.Width), origin.y + float(b.Top + b.Height)),
+                  Packed(TSkinColors::GroupBorder), 4.0f, 0, 1.0f);
+    // The caption sits in a gap of the top edge.
+    ImVec2 size = ImGui::CalcTextSize(caption);
+    ImVec2 textAt = At(b.Left + 10, b.Top);
+    draw->AddRectFilled(ImVec2(textAt.x - 4, textAt.y), ImVec2(textAt.x + size.x + 4, textAt.y + size.y),
+                        Packed(TSkinColors::Background));
+    draw->AddText(textAt, Packed(TSkinColors::Caption), caption);
+}
+
+void Panel(const TBounds& b) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    ImVec2 topLeft = At(b.Left, b.Top);
+    ImVec2 bottomRight = At(b.Left + b.Width, b.Top + b.Height);
+    draw->AddRectFilled(topLeft, bottomRight, Packed(0x000000));
+    // Dark upper-left edge and light lower-right edge: a sunken panel.
+    draw->AddLine(topLeft, ImVec2(bottomRight.x - 1, topLeft.y), Packed(0x0A0604));
+    draw->AddLine(topLeft, ImVec2(topLeft.x, bottomRight.y - 1), Packed(0x0A0604));
+    draw->AddLine(ImVec2(topLeft.x, bottomRight.y - 1), ImVec2(bottomRight.x, bottomRight.y - 1),
+                  Packed(TSkinColors::GroupBorder));
+    draw->AddLine(ImVec2(bottomRight.x - 1, topLeft.y), ImVec2(bottomRight.x - 1, bottomRight.y),
+                  Packed(TSkinColors::GroupBorder));
+}
+
+void Label(const std::string& text, int x, int y, int align) {
+    float width = ImGui::CalcTextSize(text.c_str()).x;
+    float left = float(x) - (align == 1 ? width / 2.0f : align == 2 ? width : 0.0f);
+    ImGui::SetCursorPos(ImVec2(left, float(y)));
+    ImGui::TextUnformatted(text.c_str());
+}
+
+void WrappedText(const char* text, const TBounds& b) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::PushTextWrapPos(float(b.Left + b.Width));
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+}
+
+bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar) {
+    Place(b);
+    int value = bar.Position();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, FramePaddingFor(b.Height) - 2));
+    bool changed = ImGui::SliderInt(id, &value, bar.Min, bar.Max, "", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopStyleVar();
+    // Tick marks under the bar, every Frequency positions.
+    if (bar.Frequency > 0 && bar.Max > bar.Min) {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        float grab = ImGui::GetStyle().GrabMinSize;
+        float left = float(b.Left) + grab / 2.0f + 2, right = float(b.Left + b.Width) - grab / 2.0f - 2;
+        for (int p = bar.Min; p <= bar.Max; p += bar.Frequency) {
+            float x = left + (right - left) * float(p - bar.Min) / float(bar.Max - bar.Min);
+            ImVec2 top = At(0, b.Top + b.Height + 1);
+            draw->AddLine(ImVec2(Origin().x + x, top.y), ImVec2(Origin().x + x, top.y + 4),
+                          Packed(TSkinColors::GroupBorder));
+        }
+    }
+    if (changed && value != bar.Position()) {
+        bar.SetPosition(value);
+        return true;
+    }
+    return false;
+}
+
+bool ComboBox(const char* id, const TBounds& b, TComboBox& box) {
+    Place(b);
+    const char* preview = box.ItemIndex >= 0 && box.ItemIndex < int(box.Items.size())
+                              ? box.Items[size_t(box.ItemIndex)].c_str()
+                              : "";
+    bool changed = false;
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, FramePaddingFor(b.Height)));
+    if (ImGui::BeginCombo(id, preview)) {
+        for (int i = 0; i < int(box.Items.size()); ++i) {
+            bool selected = i == box.ItemIndex;
+            if (ImGui::Selectable(box.Items[size_t(i)].c_str(), selected) && !selected) {
+                box.ItemIndex = i;
+                changed = true;
+            }
+            if (selected) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::PopStyleVar();
+    return changed;
+}
+
+bool Button(const char* caption, const TBounds& b, const char* hint, bool enabled) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::BeginDisabled(!enabled);
+    bool clicked = ImGui::Button(caption, ImVec2(float(b.Width), float(b.Height)));
+    ImGui::EndDisabled();
+    if (hint != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hint);
+    return clicked;
+}
+
+}  // namespace calidor

@@ -1,0 +1,76 @@
+// The skinned controls of the dialogs: the state of track bars and drop-down
+// lists, and their drawing with Dear ImGui in the dialogs' warm dark skin
+// (group boxes, panels, labels, buttons with hints). Places are client pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ImGuiStyle;
+
+namespace calidor {
+
+struct TBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    // The same size moved by (dx, dy): a control's place inside its group box.
+    TBounds Offset(const TBounds& group) const { return {Left + group.Left, Top + group.Top, Width, Height}; }
+};
+
+// A track bar keeps its position within Min..Max, as the control does.
+class TTrackBar {
+public:
+    TTrackBar(int min, int max, int position, int frequency = 1)
+        : Min(min), Max(max), Frequency(frequency), FPosition(min) {
+        SetPosition(position);
+    }
+    int Position() const { return FPosition; }
+    void SetPosition(int position) { FPosition = position < Min ? Min : position > Max ? Max : position; }
+
+    const int Min, Max;
+    const int Frequency;  // tick marks every this many positions
+    const int PageSize = 1;
+
+private:
+    int FPosition;
+};
+
+struct TComboBox {
+    std::vector<std::string> Items;
+    int ItemIndex = -1;  // -1: nothing selected
+};
+
+// The skin's colours (0xRRGGBB), for the dialogs and the tests.
+struct TSkinColors {
+    static constexpr unsigned Background = 0x1C1410;
+    static constexpr unsigned Text = 0xF2E2CF;
+    static constexpr unsigned Caption = 0xFFB25E;
+    static constexpr unsigned GroupBorder = 0x7A4A26;
+    static constexpr unsigned Button = 0x5C2A14;
+    static constexpr unsigned ButtonHovered = 0x8C3C18;
+    static constexpr unsigned ButtonActive = 0xB8501C;
+    static constexpr unsigned Frame = 0x2E201A;
+    static constexpr unsigned Grab = 0xE07A28;
+    static constexpr unsigned GrabActive = 0xFFA040;
+};
+
+// Sets the style's colours, roundings and paddings to the skin.
+void ApplySkin(ImGuiStyle& style);
+
+// --- Drawing; call between ImGui's NewFrame and Render, inside one window
+// that covers the client area from (0, 0) ---
+// A frame with the caption set into its top edge.
+void GroupBox(const char* caption, const TBounds& bounds);
+// A sunken frame.
+void Panel(const TBounds& bounds);
+// Text with its left edge (align 0), centre (1) or right edge (2) at x.
+void Label(const std::string& text, int x, int y, int align = 0);
+// Text wrapped within the bounds' width.
+void WrappedText(const char* text, const TBounds& bounds);
+// True when the user moved the bar this frame.
+bool TrackBar(const char* id, const TBounds& bounds, TTrackBar& bar);
+// True when the user chose another item this frame.
+bool ComboBox(const char* id, const TBounds& bounds, TComboBox& box);
+// True when clicked; `hint` shows while the mouse rests on it.
+bool Button(const char* caption, const TBounds& bounds, const char* hint = nullptr, bool enabled = true);
+
+}  // namespace calidor

@@ -1,0 +1,33 @@
+# A preview inside another program's window: "/p <id>" (the screen-saver
+# dialog's way) and "-window-id <id>" (XScreenSaver's) draw the fire over
+# the whole window; the preview ends when that window goes.
+source "$E2E_LIB"
+source "$E2E_SAVER_LIB"
+
+start_host_window 100 120 400 300
+for switch in /p -window-id; do
+  start_program "$switch" "$HOST"
+  fire=0
+  for _ in $(seq 50); do
+    sleep 0.2
+    grab "$E2E_DIR/host.png" 100 120 400 300
+    fire=$(fire_pixels "$E2E_DIR/host.png")
+    [ "$fire" -gt 500 ] && break
+  done
+  blue=$(pixels_of_color "$E2E_DIR/host.png" "#2040C0")
+  echo "$switch: fire pixels $fire, host colour left $blue"
+  [ "$fire" -gt 500 ] || fail "$switch: no fire in the host window"
+  [ "$blue" -eq 0 ] || fail "$switch: the preview does not cover the host window"
+  kill -TERM "$PID"
+  wait_for_exit "$PID" 5
+  [ "$STATUS" -eq 0 ] || fail "$switch: exit status $STATUS"
+done
+
+# The dialog that showed the preview closes: the preview ends with it.
+start_program /p "$HOST"
+sleep 2
+kill -KILL "$HOST_PID"
+wait_for_exit "$PID" 10
+[ "$STATUS" -eq 0 ] || fail "host gone: exit status $STATUS"
+expect_no_message_box
+echo "ok"

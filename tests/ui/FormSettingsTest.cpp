@@ -1,0 +1,321 @@
+// The settings form: the track-bar mappings, the controls on a first start,
+// the change handlers, the stored settings, its buttons and ignored system
+// commands, and the burning preview it draws (real windows on Xvfb, OpenGL
+// on Mesa).
+#include "ui/FSettings.h"
+#include "app/AppTestSupport.h"
+#include "fire/FlameClasses.h"
+#include "glapp/GLAppSupport.h"
+#include "gl/GLTextures.h"
+#include "platform/Session.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+using namespace calidor;
+using namespace calidor::platform;
+using calidor::test::ReadText;
+using calidor::test::ScopedEnv;
+using calidor::test::WriteText;
+
+// --- Mappings ---
+
+TEST(FormMappings, WidthTrackBarAndFlameWidth) {
+    struct Case {
+        int position, width;
+    };
+    for (Case c : {Case{50, 120}, Case{51, 122}, Case{75, 170}, Case{99, 218}, Case{100, 220}})
+        EXPECT_EQ(FlameWidthOfPosition(c.position), c.width) << c.position;
+    for (Case c : {Case{50, 121}, Case{50, 120}, Case{51, 122}, Case{75, 170}, Case{100, 220}, Case{117, 254}})
+        EXPECT_EQ(PositionOfFlameWidth(c.width), c.position) << c.width;
+    // The bar keeps what it is given within its range.
+    TTrackBar width(50, 100, 75, 5);
+    width.SetPosition(PositionOfFlameWidth(254));
+    EXPECT_EQ(width.Position(), 100);
+    width.SetPosition(10);
+    EXPECT_EQ(width.Position(), 50);
+}
+
+namespace {
+
+class FormTest : public calidor::test::AppTest {
+protected:
+    std::unique_ptr<TFormSettings> MakeForm(std::vector<std::string> params = {}) { return MakeForm(app, params); }
+    std::unique_ptr<TFormSettings> MakeForm(TApplication& application, std::vector<std::string> params = {}) {
+        return std::make_unique<TFormSettings>(application, TSaverStart{"/usr/bin/calidor", std::move(params), {}});
+    }
+
+    // Runs the message loop until the preview's OpenGL runs and `frames` frames were drawn.
+    void RunUntilDrawn(TFormSettings& form, int frames = 3) { RunUntilDrawn(app, form, frames); }
+    void RunUntilDrawn(TApplication& application, TFormSettings& form, int frames = 3) {
+        int drawn = 0;
+        auto previous = form.GLScreenSaver().OnRender;
+        form.GLScreenSaver().OnRender = [&](float delta, bool select) {
+            previous(delta, select);
+            ++drawn;
+        };
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (drawn < frames && !application.Terminated() && std::chrono::steady_clock::now() < end)
+            application.HandleMessage();
+        form.GLScreenSaver().OnRender = previous;
+        ASSERT_GE(drawn, frames) << "the preview does not draw";
+    }
+
+    std::string SettingsFile() const {
+        return (sandbox.RegistryFolder() / "Software/Quenwick Software/Calidor 1.ini").string();
+    }
+
+    PlatformSession session;
+};
+
+}  // namespace
+
+TEST_F(FormTest, FirstStartShowsTheFlamesOwnValues) {
+    auto form = MakeForm();
+    EXPECT_EQ(form->Caption(), "Calidor");
+    form->Show();
+    RunUntilDrawn(*form);
+    EXPECT_TRUE(form->ControlsReady());
+    EXPECT_TRUE(form->Enabled());
+    EXPECT_EQ(form->Caption(), "Calidor v1.0");
+    TFlame2D& flame = *form->Flame();
+    EXPECT_EQ(flame.FlameWidth(), 254);
+    EXPECT_EQ(flame.FlameDecay, 2);
+    EXPECT_EQ(flame.GetBurningRate(), 5);
+    // Position 117 lies beyond the bar: it shows 100 %.
+    EXPECT_EQ(form->TrackBarFlameWidth.Position(), 100);
+    EXPECT_EQ(form->LabelFlameWidth, "100%");
+    EXPECT_EQ(form->TrackBarFlameDecay.Position(), 2);
+    EXPECT_EQ(form->LabelFlameDecay, "2");
+    EXPECT_EQ(form->TrackBarBurningRate.Position(), 5);
+    EXPECT_EQ(form->LabelBurningRate, "5");
+    EXPECT_EQ(form->ComboBoxFlameColor.Items, (std::vector<std::string>{"Red Color", "Orange Color", "Yellow Color"}));
+    EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 0);
+    // Moving the width to 75 % sets 170 cells.
+    form->TrackBarFlameWidth.SetPosition(75);
+    form->FlameWidthChanged();
+    EXPECT_EQ(flame.FlameWidth(), 170);
+    EXPECT_EQ(form->LabelFlameWidth, "75%");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "nothing is stored before OK";
+}
+
+TEST_F(FormTest, HandlersActOnlyOnceTheControlsAreReady) {
+    auto form = MakeForm();
+    ASSERT_FALSE(form->ControlsReady());
+    form->TrackBarFlameDecay.SetPosition(5);
+    form->FlameDecayChanged();
+    form->ComboBoxFlameColor.ItemIndex = 2;
+    form->FlameColorChanged();
+    EXPECT_EQ(form->Flame()->FlameDecay, 2);
+    EXPECT_EQ(form->FlameColorIndex, 0);
+    form->Show();
+    RunUntilDrawn(*form);
+    struct Case {
+        const char* label;
+        std::function<void(TFormSettings&)> change;
+        std::function<bool(TFormSettings&)> applied;
+    };
+    const Case cases[] = {
+        {"decay",
+         [](TFormSettings& f) {
+             f.TrackBarFlameDecay.SetPosition(5);
+             f.FlameDecayChanged();
+         },
+         [](TFormSettings& f) { return f.Flame()->FlameDecay == 5 && f.LabelFlameDecay == "5"; }},
+        {"burning rate",
+         [](TFormSettings& f) {
+             f.TrackBarBurningRate.SetPosition(10);
+             f.BurningRateChanged();
+         },
+         [](TFormSettings& f) { return f.Flame()->GetBurningRate() == 10 && f.LabelBurningRate == "10"; }},
+        {"width 51 %",
+         [](TFormSettings& f) {
+             f.TrackBarFlameWidth.SetPosition(51);
+             f.FlameWidthChanged();
+         },
+         [](TFormSettings& f) { return f.Flame()->FlameWidth() == 122 && f.LabelFlameWidth == "51%"; }},
+    };
+    for (const Case& c : cases) {
+        c.change(*form);
+        EXPECT_TRUE(c.applied(*form)) << c.label;
+    }
+}
+
+TEST_F(FormTest, YellowAppliesAtOnceAndCancelStoresNothing) {
+    WriteText(SettingsFile(), "FlameColorIndex=1\n");
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 1);
+    form->ComboBoxFlameColor.ItemIndex = 2;
+    form->FlameColorChanged();
+    EXPECT_EQ(form->FlameColorIndex, 2);
+    // Scheme 5 (yellow) is in force: its palette is that of a flame set to it.
+    TFlame2D yellow;
+    yellow.SetAlphaEnabled(true);
+    yellow.SetColorScheme(5);
+    EXPECT_EQ(form->Flame()->Palette()[600], yellow.Palette()[600]);
+    form->ButtonClick(TFormButton::fbCancel);
+    EXPECT_TRUE(form->Closed());
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(ReadText(SettingsFile()), "FlameColorIndex=1\n");
+}
+
+TEST_F(FormTest, OkStoresTheFlameAndTheNextStartShowsIt) {
+    {
+        auto form = MakeForm();
+        form->Show();
+        RunUntilDrawn(*form);
+        form->TrackBarFlameWidth.SetPosition(75);
+        form->FlameWidthChanged();
+        form->TrackBarFlameDecay.SetPosition(4);
+        form->FlameDecayChanged();
+        form->TrackBarBurningRate.SetPosition(8);
+        form->BurningRateChanged();
+        form->ComboBoxFlameColor.ItemIndex = 1;
+        form->FlameColorChanged();
+        form->ButtonClick(TFormButton::fbOk);
+        EXPECT_TRUE(form->Closed());
+        EXPECT_TRUE(boxes.empty());
+    }
+    std::string stored = ReadText(SettingsFile());
+    for (const char* line : {"FlameWidth=170\n", "FlameDecay=4\n", "BurningRate=8\n", "FlameColorIndex=1\n"})
+        EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
+    EXPECT_EQ(stored.find("EnableSwapPalBytes"), std::string::npos) << "read, never written";
+
+    // The first form's end left a quit message for its loop; the next loop starts afresh.
+    for (Message stale; PeekMessage(stale);) {
+    }
+    TApplication next;
+    auto form = MakeForm(next);
+    form->Show();
+    RunUntilDrawn(next, *form);
+    EXPECT_EQ(form->Flame()->FlameWidth(), 170);
+    EXPECT_EQ(form->TrackBarFlameWidth.Position(), 75);
+    EXPECT_EQ(form->LabelFlameWidth, "75%");
+    EXPECT_EQ(form->TrackBarFlameDecay.Position(), 4);
+    EXPECT_EQ(form->TrackBarBurningRate.Position(), 8);
+    EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 1);
+}
+
+TEST_F(FormTest, SwapFlagIsHonouredBeforeTheColour) {
+    WriteText(SettingsFile(), "EnableSwapPalBytes=-1\nFlameColorIndex=0\n");
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form, 1);
+    EXPECT_TRUE(form->Flame()->SwapPalBytes);
+    TFlame2D swapped;
+    swapped.SetAlphaEnabled(true);
+    swapped.SwapPalBytes = true;
+    swapped.SetColorScheme(3);
+    EXPECT_EQ(form->Flame()->Palette()[700], swapped.Palette()[700]) << "the palette is built with the swap";
+}
+
+TEST_F(FormTest, AStoreThatCannotBeWrittenKeepsTheFormOpen) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form, 1);
+    // A folder where the settings file belongs: no write can succeed, not even as root.
+    std::filesystem::create_directories(SettingsFile());
+    form->ButtonClick(TFormButton::fbOk);
+    EXPECT_FALSE(form->Closed());
+    EXPECT_FALSE(app.Terminated());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Calidor");
+    EXPECT_NE(boxes[0].text.find("Settings could not be saved"), std::string::npos) << boxes[0].text;
+}
+
+TEST_F(FormTest, ClosesOnlyThroughItsButtons) {
+    auto form = MakeForm();
+    form->Show();
+    for (uintptr_t command : {SC_CLOSE, SC_SCREENSAVE, SC_MONITORPOWER}) {
+        EXPECT_EQ(SendMessage(form->Handle(), WM_SYSCOMMAND, command), 0);
+        EXPECT_FALSE(form->Closed()) << command;
+    }
+    // Alt+F4 becomes SC_CLOSE: ignored too.
+    Message altF4;
+    altF4.hwnd = form->Handle();
+    altF4.message = WM_SYSKEYDOWN;
+    altF4.wParam = VK_F4;
+    DispatchMessage(altF4);
+    EXPECT_FALSE(form->Closed());
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    // The window manager's close button is "Cancel".
+    SendMessage(form->Handle(), WM_CLOSE);
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(FormTest, DefaultScreensaverWithoutXScreenSaverSaysHowAndCloses) {
+    ScopedEnv path("PATH", sandbox.Dir() / "no-programs");
+    ScopedEnv home("HOME", sandbox.Dir().Path().string());
+    auto form = MakeForm();
+    form->ButtonClick(TFormButton::fbDefaultScreensaver);
+    EXPECT_EQ(form->GLScreenSaver().SaverMode(), TSaverMode::ssInstall);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kXScreenSaverMissingText);
+    EXPECT_TRUE(form->Closed());
+}
+
+TEST_F(FormTest, TheFormIsCentredAndSized) {
+    auto form = MakeForm();
+    form->Show();
+    TRect bounds = form->Bounds();
+    EXPECT_EQ(bounds.Width, TFormSettings::ClientWidth);
+    EXPECT_EQ(bounds.Height, TFormSettings::ClientHeight);
+    WindowBounds screen = ScreenBounds();
+    TPoint at = CenterFormPosition(screen.width, screen.height, bounds.Width, bounds.Height);
+    EXPECT_EQ(bounds.Left, screen.left + at.X);
+    EXPECT_EQ(bounds.Top, screen.top + at.Y);
+}
+
+TEST_F(FormTest, HiddenInAFullScreenRun) {
+    auto form = MakeForm({"/s"});
+    EXPECT_EQ(form->GLScreenSaver().SaverMode(), TSaverMode::ssRun);
+    EXPECT_FALSE(app.ShowMainForm);
+    EXPECT_FALSE(form->Enabled());
+    EXPECT_TRUE(form->GLDisplay().FullScreen());
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(FormTest, PreviewBurnsInTheFlameTexture) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form, 30);
+    TGLTexture* texture = form->FlameTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 256);
+    EXPECT_EQ(texture->Height(), 256);
+    EXPECT_EQ(texture->Format(), GLenum(GL_BGRA_EXT));
+    TGLWindow& window = form->GLWindow();
+    EXPECT_EQ(window.Width(), 638);
+    EXPECT_EQ(window.Height(), 358);
+    // The frame as drawn, read back before it is presented (what the server
+    // shows may be covered by other tests' windows).
+    std::vector<uint8_t> picture;
+    auto draw = form->GLScreenSaver().OnRender;
+    form->GLScreenSaver().OnRender = [&](float delta, bool select) {
+        draw(delta, select);
+        picture = calidor::test::BackBufferPicture(638, 358);
+    };
+    RunUntilDrawn(*form, 1);
+    form->GLScreenSaver().OnRender = draw;
+    ASSERT_EQ(picture.size(), size_t(638 * 358 * 3));
+    int fire = 0, black = 0;
+    for (size_t i = 0; i < picture.size(); i += 3) {
+        uint8_t r = picture[i], g = picture[i + 1], b = picture[i + 2];
+        if (r > 128 && r > b + 80) ++fire;
+        if (r < 8 && g < 8 && b < 8) ++black;
+    }
+    EXPECT_GT(fire, 1000) << "no fire in the preview";
+    EXPECT_GT(black, 638 * 358 / 3) << "the fire burns over black";
+    // The flame stands on the bottom edge in the middle: the top row and the
+    // sides beside the flame's square stay black.
+    for (int x = 0; x < 638; x += 50) EXPECT_LT(picture[size_t(x) * 3], 8) << "top row at " << x;
+    for (int y = 0; y < 358; y += 50) EXPECT_LT(picture[(size_t(y) * 638 + 10) * 3], 8) << "left side at " << y;
+}
