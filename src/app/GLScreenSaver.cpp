@@ -44,6 +44,9 @@ constexpr uint32_t kKeysThatPass[] = {VK_SHIFT, VK_CONTROL, VK_SNAPSHOT};
 constexpr uint32_t kEndingMouseMessages[] = {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
                                              WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_SYSKEYDOWN};
 
+// The size of the fire's window of its own (-window).
+constexpr int32_t kOwnWindowWidth = 640, kOwnWindowHeight = 480;
+
 // How often a preview inside a foreign window looks whether that window still exists.
 constexpr long double kHostCheckSeconds = 1.0L;
 
@@ -168,6 +171,8 @@ void TGLScreenSaver::StartPreview(uint32_t parent) {
         window->SetParent(0);
         window->SetParentWindow(parent);
         window->Caption = Title;
+        // A window of its own gets the size of a small screen, not the form's preview's.
+        if (parent == 0) window->SetBounds(0, 0, kOwnWindowWidth, kOwnWindowHeight);
     }
 }
 

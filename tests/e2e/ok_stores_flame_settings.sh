@@ -22,8 +22,13 @@ grab_controls "$E2E_DIR/defaults"
 click $((FX + 934)) $((FY + 55))    # decay: the right end, 5
 click $((FX + 660)) $((FY + 140))   # burning rate: the left end, 1
 click $((FX + 324)) $((FY + 416))   # width: the middle, 75 %
+grab "$E2E_DIR/list-closed.png" $((FX + 660)) $((FY + 262)) 270 20
 click $((FX + 800)) $((FY + 222))   # the colour list ...
-sleep 0.5
+for _ in $(seq 50); do
+  grab "$E2E_DIR/list.png" $((FX + 660)) $((FY + 262)) 270 20
+  [ "$(differing_pixels "$E2E_DIR/list-closed.png" "$E2E_DIR/list.png")" -gt 50 ] && break
+  sleep 0.1
+done
 click $((FX + 800)) $((FY + 273))   # ... its third item, "Yellow Color"
 sleep 0.5
 grab_controls "$E2E_DIR/chosen"

@@ -1,12 +1,17 @@
 # A preview inside another program's window: "/p <id>" (the screen-saver
-# dialog's way) and "-window-id <id>" (XScreenSaver's) draw the fire over
-# the whole window; the preview ends when that window goes.
+# dialog's way), "-window-id <id>" (XScreenSaver's preview) and "-root" with
+# $XSCREENSAVER_WINDOW (XScreenSaver's run) draw the fire over the whole
+# window; the preview ends when that window goes.
 source "$E2E_LIB"
 source "$E2E_SAVER_LIB"
 
 start_host_window 100 120 400 300
-for switch in /p -window-id; do
-  start_program "$switch" "$HOST"
+for switch in /p -window-id -root; do
+  if [ "$switch" = -root ]; then
+    XSCREENSAVER_WINDOW=$HOST start_program -root
+  else
+    start_program "$switch" "$HOST"
+  fi
   fire=0
   for _ in $(seq 50); do
     sleep 0.2

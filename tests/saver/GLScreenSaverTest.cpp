@@ -190,6 +190,8 @@ TEST_F(SaverTest, WindowOfItsOwnKeepsItsTaskbarButton) {
     host->SetWindow(&window);
     host->Setup();
     EXPECT_EQ(window.Placement(), TGLWindowPlacement::wpTopLevel);
+    EXPECT_EQ(window.Width(), 640);
+    EXPECT_EQ(window.Height(), 480);
     EXPECT_TRUE(app.ShowTaskbarButton);
     EXPECT_TRUE(host->CloseEndsApplication);
     EXPECT_FALSE(host->InstanceGuard) << "XScreenSaver may run several copies";
