@@ -421,6 +421,7 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
         // "OK" is the default button and "Cancel" the cancel button.
         if (msg.wParam == VK_RETURN) FPendingKey = TFormButton::fbOk;
         if (msg.wParam == VK_ESCAPE) FPendingKey = TFormButton::fbCancel;
+        if (FPendingKey) Invalidate();
         break;
     default:
         break;

@@ -251,6 +251,26 @@ TEST_F(FormTest, ClosesOnlyThroughItsButtons) {
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
+TEST_F(FormTest, ReturnIsOkAndEscapeIsCancel) {
+    struct Case {
+        uint32_t key;
+        bool stored;
+    };
+    for (Case c : {Case{VK_ESCAPE, false}, Case{VK_RETURN, true}}) {
+        for (Message stale; PeekMessage(stale);) {
+        }
+        TApplication application;
+        auto form = MakeForm(application);
+        form->Show();
+        RunUntilDrawn(application, *form, 1);
+        SendMessage(form->Handle(), WM_KEYDOWN, c.key);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!form->Closed() && std::chrono::steady_clock::now() < end) application.HandleMessage();
+        EXPECT_TRUE(form->Closed()) << c.key;
+        EXPECT_EQ(std::filesystem::exists(SettingsFile()), c.stored) << c.key;
+    }
+}
+
 TEST_F(FormTest, DefaultScreensaverWithoutXScreenSaverSaysHowAndCloses) {
     ScopedEnv path("PATH", sandbox.Dir() / "no-programs");
     ScopedEnv home("HOME", sandbox.Dir().Path().string());
