@@ -51,6 +51,8 @@ private:
     void* renderer_ = nullptr;     // SDL_Renderer*
     void* fontTexture_ = nullptr;  // SDL_Texture*
     int skipChars_ = 0;  // messages of typed text already handed over
+    int mouseX_ = 0, mouseY_ = 0;  // where the last mouse message of the window happened
+    int clickFrames_ = 0;
 };
 
 }  // namespace calidor::platform

@@ -24,11 +24,14 @@ click $((FX + 660)) $((FY + 140))   # burning rate: the left end, 1
 click $((FX + 324)) $((FY + 416))   # width: the middle, 75 %
 grab "$E2E_DIR/list-closed.png" $((FX + 660)) $((FY + 262)) 270 20
 click $((FX + 800)) $((FY + 222))   # the colour list ...
+opened=0
 for _ in $(seq 50); do
   grab "$E2E_DIR/list.png" $((FX + 660)) $((FY + 262)) 270 20
-  [ "$(differing_pixels "$E2E_DIR/list-closed.png" "$E2E_DIR/list.png")" -gt 50 ] && break
+  opened=$(differing_pixels "$E2E_DIR/list-closed.png" "$E2E_DIR/list.png")
+  [ "$opened" -gt 50 ] && break
   sleep 0.1
 done
+[ "$opened" -gt 50 ] || fail "the colour list did not open"
 click $((FX + 800)) $((FY + 273))   # ... its third item, "Yellow Color"
 sleep 0.5
 grab_controls "$E2E_DIR/chosen"

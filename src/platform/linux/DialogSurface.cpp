@@ -71,6 +71,9 @@ int CodePoints(const char* text) {
     return count;
 }
 
+// Frames after a mouse button message in which its place is known for sure.
+constexpr int kClickFrames = 3;
+
 }  // namespace
 
 std::string FindFontFile(std::string_view family, bool bold) {
@@ -157,6 +160,11 @@ bool DialogSurface::HandleMessage(const Message& msg) {
         }
         skipChars_ = CodePoints(event.text.text) - 1;
     }
+    if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) {
+        mouseX_ = int16_t(LoWord(msg.lParam));
+        mouseY_ = int16_t(HiWord(msg.lParam));
+        if (msg.message != WM_MOUSEMOVE) clickFrames_ = kClickFrames;
+    }
     MakeCurrent();
     ImGui_ImplSDL2_ProcessEvent(&event);
     return true;
@@ -165,6 +173,13 @@ bool DialogSurface::HandleMessage(const Message& msg) {
 void DialogSurface::NewFrame() {
     MakeCurrent();
     ImGui_ImplSDL2_NewFrame();
+    // The back end asks SDL where the pointer is, and SDL forgets while the
+    // pointer grab of a pressed button starts or ends: a click would then be
+    // released "nowhere". The click's own place stands in.
+    if (clickFrames_ > 0) {
+        --clickFrames_;
+        if (!ImGui::IsMousePosValid()) ImGui::GetIO().MousePos = ImVec2(float(mouseX_), float(mouseY_));
+    }
     ImGui::NewFrame();
 }
 
