@@ -35,6 +35,8 @@ public:
     // Hands a message's input to ImGui when it belongs to this window; true
     // when it did (the window's picture may change then).
     bool HandleMessage(const Message& msg);
+    // Whether input waits for the next frames (the caller keeps painting).
+    bool HasPendingInput() const;
     // Makes the context current and starts a frame; the caller then builds
     // the controls with ImGui calls and ends with Present.
     void NewFrame();
@@ -43,7 +45,8 @@ public:
     WindowHandle Window() const { return window_; }
 
 private:
-    DialogSurface() = default;
+    struct Pending;
+    DialogSurface();
     void CreateFontTexture();
 
     WindowHandle window_ = 0;
@@ -53,6 +56,7 @@ private:
     int skipChars_ = 0;  // messages of typed text already handed over
     int mouseX_ = 0, mouseY_ = 0;  // where the last mouse message of the window happened
     int clickFrames_ = 0;
+    std::unique_ptr<Pending> pending_;
 };
 
 }  // namespace calidor::platform

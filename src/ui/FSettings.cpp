@@ -445,8 +445,9 @@ void TFormSettings::PaintControls() {
     }
     FSurface->NewFrame();
     DrawControls();
-    // An open list or a held button keeps the frames coming.
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive()) Invalidate(2);
+    // An open list, a held button or input still to be seen keeps the frames coming.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
+        Invalidate(2);
     FSurface->Present();
     // Buttons act after the frame: they may switch the display or close the form.
     if (std::optional<TFormButton> click = std::exchange(FPendingClick, std::nullopt)) ButtonClick(*click);

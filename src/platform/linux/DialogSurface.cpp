@@ -9,6 +9,8 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <cstring>
+#include <deque>
+#include <optional>
 
 #include "core/Error.h"
 #include "platform/linux/WindowRegistry.h"
@@ -96,6 +98,14 @@ std::string FindFontFile(std::string_view family, bool bold) {
     return file;
 }
 
+struct DialogSurface::Pending {
+    std::deque<SDL_Event> buttons;  // button events not yet handed to ImGui, oldest first
+};
+
+DialogSurface::DialogSurface() : pending_(std::make_unique<Pending>()) {}
+
+bool DialogSurface::HasPendingInput() const { return !pending_->buttons.empty(); }
+
 std::unique_ptr<DialogSurface> DialogSurface::Create(WindowHandle window, const std::string& fontFile,
                                                      float fontPixels) {
     SDL_Window* sdl = SdlWindowOf(window);
@@ -163,7 +173,14 @@ bool DialogSurface::HandleMessage(const Message& msg) {
     if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONDBLCLK) {
         mouseX_ = int16_t(LoWord(msg.lParam));
         mouseY_ = int16_t(HiWord(msg.lParam));
-        if (msg.message != WM_MOUSEMOVE) clickFrames_ = kClickFrames;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        // ImGui sees a button's state once a frame: a press and its release
+        // that come between two frames (a quick click on a busy machine)
+        // would be lost, two quick clicks would merge into a drag. Each goes
+        // to its own frame.
+        pending_->buttons.push_back(event);
+        return true;
     }
     MakeCurrent();
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -172,13 +189,25 @@ bool DialogSurface::HandleMessage(const Message& msg) {
 
 void DialogSurface::NewFrame() {
     MakeCurrent();
+    std::optional<ImVec2> buttonAt;
+    if (!pending_->buttons.empty()) {
+        SDL_Event button = pending_->buttons.front();
+        pending_->buttons.pop_front();
+        ImGui_ImplSDL2_ProcessEvent(&button);
+        buttonAt = ImVec2(float(button.button.x), float(button.button.y));
+        clickFrames_ = kClickFrames;
+    }
     ImGui_ImplSDL2_NewFrame();
-    // The back end asks SDL where the pointer is, and SDL forgets while the
-    // pointer grab of a pressed button starts or ends: a click would then be
-    // released "nowhere". The click's own place stands in.
-    if (clickFrames_ > 0) {
+    // The back end asks SDL where the pointer is now; a button is pressed or
+    // released where it happened. And SDL forgets the pointer for a moment
+    // while the grab of a pressed button starts or ends: the last place the
+    // window heard of stands in then.
+    ImGuiIO& io = ImGui::GetIO();
+    if (buttonAt) {
+        io.MousePos = *buttonAt;
+    } else if (clickFrames_ > 0) {
         --clickFrames_;
-        if (!ImGui::IsMousePosValid()) ImGui::GetIO().MousePos = ImVec2(float(mouseX_), float(mouseY_));
+        if (!ImGui::IsMousePosValid()) io.MousePos = ImVec2(float(mouseX_), float(mouseY_));
     }
     ImGui::NewFrame();
 }
