@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/GLApp.h"
 #include "app/GLScreenSaver.h"
+#include "core/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Session.h"
 #include "ui/FSettings.h"
@@ -26,6 +27,8 @@ int Run(int argc, char** argv) {
     // screen saver's command line.
     std::optional<TFilmRequest> film = TakeFilmRequest(params);
     platform::PlatformSession session;
+    if (!platform::PlatformSession::HasDisplay())
+        throw Error(std::string("Cannot open the display: ") + platform::PlatformSession::DisplayError());
     TApplication application;
     application.Title = kTitle;
     TFormSettings form(application, TSaverStart::FromProcess(argc > 0 ? argv[0] : "", params));

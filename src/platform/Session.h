@@ -17,6 +17,8 @@ public:
 
     // Whether windows can be shown (a display was reachable).
     static bool HasDisplay();
+    // Why no display could be opened ("" when one was).
+    static const char* DisplayError();
 };
 
 }  // namespace calidor::platform

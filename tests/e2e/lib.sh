@@ -8,7 +8,9 @@
 set -euo pipefail
 if [ -z "${E2E_PRIVATE_X:-}" ]; then
   export E2E_PRIVATE_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  # -noreset: without it the server resets whenever its last client leaves,
+  # and a program that connects during the reset is refused.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 set -m  # started programs get the default handling of SIGINT
 

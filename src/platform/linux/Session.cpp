@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/linux/WindowRegistry.h"
 
 namespace calidor::platform {
@@ -12,6 +15,7 @@ namespace {
 
 int gSessions = 0;
 bool gDisplay = false;
+std::string gDisplayError;
 uint32_t gWakeEvent = 0;
 
 // SDL's SIGINT and SIGTERM handlers are installed without SA_RESTART, so
@@ -46,7 +50,12 @@ PlatformSession::PlatformSession() {
     // The event queue also turns SIGINT and SIGTERM into a quit request.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     RestartCallsAfterSignals();
+    // The windows live on X (GLX draws into them): SDL must not fall back to
+    // a driver without a screen, so a display that cannot be opened is
+    // reported as such. SDL_VIDEODRIVER still overrides this.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     gDisplay = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    gDisplayError = gDisplay ? "" : SDL_GetError();
     gWakeEvent = SDL_RegisterEvents(1);
 }
 
@@ -59,5 +68,7 @@ PlatformSession::~PlatformSession() {
 }
 
 bool PlatformSession::HasDisplay() { return gDisplay; }
+
+const char* PlatformSession::DisplayError() { return gDisplayError.c_str(); }
 
 }  // namespace calidor::platform
