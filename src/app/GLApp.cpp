@@ -297,8 +297,7 @@ void TCustomGLApplication::SwapPending() {
 
 void TCustomGLApplication::HideOutputWindow() {
     if (!FWindow) return;
-    FWindow->Hide();
-    FWindow->DestroyHandle();
+    FWindow->Withdraw();
 }
 
 // --- Start, stop, errors, power ---
@@ -383,16 +382,14 @@ void TCustomGLApplication::DisplayChanged() {
     if (FullScreen()) {
         // The next idle step makes the window anew, full screen.
         if (FWindow && FWindow->HandleAllocated()) {
-            FWindow->Hide();
-            FWindow->DestroyHandle();
+            FWindow->Withdraw();
         }
         platform::ShowCursor(false);
         return;
     }
     if (IMainForm* form = Application().MainForm) form->SetEnabled(true);
     if (FWindow) {
-        FWindow->Hide();
-        FWindow->DestroyHandle();
+        FWindow->Withdraw();
     }
     platform::ShowCursor(true);
 }
@@ -497,8 +494,7 @@ void TCustomGLApplication::LoadOptions() {
                                ? ReadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor)
                                : -1;
         // Rebuilt with the new placement at the next idle step.
-        FWindow->Hide();
-        FWindow->DestroyHandle();
+        FWindow->Withdraw();
     }
     if (FDisplay) ReadDisplaySettings();
     FDisplaySettingsLoaded = true;

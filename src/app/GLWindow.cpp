@@ -85,6 +85,11 @@ void TCustomGLWindow::Hide() {
     if (FSurface) FSurface->Show(false);
 }
 
+void TCustomGLWindow::Withdraw() {
+    FVisible = false;
+    DestroyHandle();
+}
+
 void TCustomGLWindow::HandleNeeded() {
     FDeadSurface.reset();
     if (!FSurface) CreateHandle();

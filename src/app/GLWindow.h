@@ -103,6 +103,10 @@ public:
     // Destroys the window (WindowDestroyed, then the device context is
     // released); the next HandleNeeded makes it anew with the placement of then.
     void DestroyHandle();
+    // Hides the window by destroying its handle. Destroying unmaps it as
+    // well, without the round trip through the window manager that hiding a
+    // window first costs (about 100 ms for a full-screen one).
+    void Withdraw();
     platform::DeviceContext DC() const { return FDC; }
     // The X visual new windows are made in (TCustomOpenGL::PreferredVisualId);
     // 0: the screen's default.
