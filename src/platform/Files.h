@@ -13,8 +13,10 @@ namespace calidor::platform {
 std::optional<std::string> ReadWholeFile(const std::string& fileName);
 // Replaces the file's contents: a temporary file in the same folder is
 // written, flushed to disk and renamed over the old one, keeping its
-// permissions (a new file gets 0644 less the umask). Raises calidor::Error
+// permissions (a new file gets 0666 less the umask). Raises calidor::Error
 // "Cannot write <file>: <reason>"; the old file is then unchanged.
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text);
+// The same without raising: 0, or the errno of the step that failed.
+int ReplaceFileContents(const std::string& fileName, std::string_view text);
 
 }  // namespace calidor::platform

@@ -43,36 +43,6 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-// Returns 0 or the failing errno.
-int Replace(const std::string& fileName, std::string_view text) {
-    static std::atomic<unsigned> counter{0};
-    size_t slash = fileName.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-    struct stat old {};
-    bool hadFile = stat(fileName.c_str(), &old) == 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return errno;
-    }
-    if (fd < 0) return EEXIST;
-    Descriptor file(fd);
-    int error = 0;
-    if (hadFile) fchmod(file.get(), old.st_mode & 07777);
-    if (!WriteAll(file.get(), text) || fsync(file.get()) != 0) error = errno;
-    if (close(file.release()) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return error;
-    }
-    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) fsync(dir.get());
-    return 0;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
@@ -100,8 +70,37 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName) {
     }
 }
 
+int ReplaceFileContents(const std::string& fileName, std::string_view text) {
+    static std::atomic<unsigned> counter{0};
+    size_t slash = fileName.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+    struct stat old {};
+    bool hadFile = stat(fileName.c_str(), &old) == 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    Descriptor file(fd);
+    int error = 0;
+    if (hadFile) fchmod(file.get(), old.st_mode & 07777);
+    if (!WriteAll(file.get(), text) || fsync(file.get()) != 0) error = errno;
+    if (close(file.release()) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) fsync(dir.get());
+    return 0;
+}
+
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text) {
-    if (int error = Replace(fileName, text)) throw Error("Cannot write " + fileName + ": " + std::strerror(error));
+    if (int error = ReplaceFileContents(fileName, text)) throw Error("Cannot write " + fileName + ": " + std::strerror(error));
 }
 
 }  // namespace calidor::platform

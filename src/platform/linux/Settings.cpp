@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "core/Convert.h"
 #include "core/Error.h"
+#include "platform/Files.h"
 
 namespace calidor::platform {
 
@@ -224,48 +224,11 @@ int MakeFolders(const std::string& folder) {
     }
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t done = write(fd, text.data(), text.size());
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(size_t(done));
-    }
-    return true;
-}
-
 // Replaces the file with `text` through a temporary file in the same folder.
 // Returns 0 or the failing errno.
 int ReplaceFile(const std::string& fileName, std::string_view text) {
-    static std::atomic<unsigned> counter{0};
-    std::string folder = fileName.substr(0, fileName.rfind('/'));
-    if (int error = MakeFolders(folder)) return error;
-    struct stat old {};
-    bool hadFile = stat(fileName.c_str(), &old) == 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
-    }
-    if (fd < 0) return EEXIST;
-    FileDescriptor file(fd);
-    int error = 0;
-    if (hadFile) fchmod(file.get(), old.st_mode & 07777);  // keep the user's permissions
-    if (!WriteAll(file.get(), text) || fsync(file.get()) != 0) error = errno;
-    if (close(file.release()) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return error;
-    }
-    // Make the rename itself durable.
-    FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) fsync(dir.get());
-    return 0;
+    if (int error = MakeFolders(fileName.substr(0, fileName.rfind('/')))) return error;
+    return ReplaceFileContents(fileName, text);
 }
 
 }  // namespace
