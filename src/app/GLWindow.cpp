@@ -14,15 +14,7 @@ using namespace platform;
 WindowBounds FullScreenBounds(int32_t monitor, const std::vector<WindowBounds>& monitors) {
     if (monitors.empty()) return {0, 0, 640, 480};
     if (monitor >= 0 && size_t(monitor) < monitors.size()) return monitors[size_t(monitor)];
-    int left = monitors[0].left, top = monitors[0].top;
-    int right = left + monitors[0].width, bottom = top + monitors[0].height;
-    for (const WindowBounds& m : monitors) {
-        left = std::min(left, m.left);
-        top = std::min(top, m.top);
-        right = std::max(right, m.left + m.width);
-        bottom = std::max(bottom, m.top + m.height);
-    }
-    return {left, top, right - left, bottom - top};
+    return BoundsUnion(monitors);
 }
 
 TCustomGLWindow::TCustomGLWindow() = default;

@@ -50,5 +50,7 @@ WindowBounds MonitorBounds(int index);
 std::vector<WindowBounds> AllMonitorBounds();
 // The smallest rectangle that holds every monitor.
 WindowBounds VirtualDesktopBounds();
+// The smallest rectangle that holds all the given ones ({} for none).
+WindowBounds BoundsUnion(const std::vector<WindowBounds>& rectangles);
 
 }  // namespace calidor::platform

@@ -187,15 +187,17 @@ std::vector<WindowBounds> AllMonitorBounds() {
     return monitors;
 }
 
-WindowBounds VirtualDesktopBounds() {
-    std::vector<WindowBounds> monitors = AllMonitorBounds();
-    int left = monitors[0].left, top = monitors[0].top;
-    int right = left + monitors[0].width, bottom = top + monitors[0].height;
-    for (const WindowBounds& m : monitors) {
-        left = std::min(left, m.left);
-        top = std::min(top, m.top);
-        right = std::max(right, m.left + m.width);
-        bottom = std::max(bottom, m.top + m.height);
+WindowBounds VirtualDesktopBounds() { return BoundsUnion(AllMonitorBounds()); }
+
+WindowBounds BoundsUnion(const std::vector<WindowBounds>& rectangles) {
+    if (rectangles.empty()) return {};
+    int left = rectangles[0].left, top = rectangles[0].top;
+    int right = left + rectangles[0].width, bottom = top + rectangles[0].height;
+    for (const WindowBounds& r : rectangles) {
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.left + r.width);
+        bottom = std::max(bottom, r.top + r.height);
     }
     return {left, top, right - left, bottom - top};
 }
