@@ -156,13 +156,19 @@ void WaitMessage() {
     }
 }
 
-void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+// A message made now, as PostMessage and SendMessage hand it on.
+static Message MakeMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Message msg;
     msg.hwnd = hwnd;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = TimeGetTime();
+    return msg;
+}
+
+void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Message msg = MakeMessage(hwnd, message, wParam, lParam);
     {
         std::lock_guard lock(Posted().mutex);
         Posted().messages.push_back(msg);
@@ -188,13 +194,7 @@ intptr_t DispatchMessage(const Message& msg) {
 }
 
 intptr_t SendMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    Message msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = TimeGetTime();
-    return DispatchMessage(msg);
+    return DispatchMessage(MakeMessage(hwnd, message, wParam, lParam));
 }
 
 intptr_t DefWindowProc(const Message& msg) {
