@@ -150,7 +150,9 @@ void TWaveSound::Load(std::span<const uint8_t> file) {
 
         std::optional<Chunk> data = reader.FindChunk(*riff, "data");
         if (!data) Fail("Load", "Find data CHUNK failed");
-        if (Format->blockAlign > data->size) Format->blockAlign = uint16_t(data->size);
+        // An empty wave keeps its block align: 0 would leave a format that
+        // nothing can convert.
+        if (Format->blockAlign > data->size && data->size > 0) Format->blockAlign = uint16_t(data->size);
         const uint8_t* samples = reader.Read(*data, 0, data->size);
         if (!samples) Fail("Load", "Read Wave data failed");
         Data.assign(samples, samples + data->size);

@@ -29,8 +29,11 @@ constexpr uint32_t kMinRate = 1000, kMaxRate = 384000;
 constexpr uint16_t kMaxChannels = 8;
 // The largest wave a conversion makes (and SDL's lengths are ints).
 constexpr uint64_t kMaxBytes = uint64_t(1) << 30;
-// Frames the resampler may add when it is flushed.
-constexpr uint64_t kResamplerSlack = 1024;
+// Frames the rounding of a conversion's length may add.
+constexpr uint64_t kResamplerSlack = 16;
+// Silence fed after the samples: SDL's stream keeps back up to a packet of
+// what it was given when it is flushed, so the end is pushed out with this.
+constexpr uint32_t kFlushFrames = 8192;
 
 // The tail that every extensible sub-format GUID shares after its tag.
 constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -81,43 +84,53 @@ bool ValidDestination(const WaveFormatEx& destination) {
 
 SDL_AudioFormat SdlFormat(const WaveFormatEx& pcm) { return pcm.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB; }
 
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+// Writes little-endian fields one after the other into a block of known size.
+class Writer {
+public:
+    explicit Writer(size_t size) : bytes_(size) {}
+    void Put16(uint32_t value) { Put(value, 2); }
+    void Put32(uint32_t value) { Put(value, 4); }
+    void PutBytes(const uint8_t* data, size_t size) {
+        if (size > 0) std::memcpy(bytes_.data() + at_, data, size);
+        at_ += size;
+    }
+    void PutId(const char* id) { PutBytes(reinterpret_cast<const uint8_t*>(id), 4); }
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    void Put(uint32_t value, size_t count) {
+        for (size_t i = 0; i < count; ++i) bytes_[at_++] = uint8_t(value >> (8 * i));
+    }
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
 
 // A whole RIFF WAVE file holding the format and the samples, as SDL's
 // decoder reads them.
 std::vector<uint8_t> WaveFile(const WaveFormatEx& format, const uint8_t* data, size_t size) {
     bool plain = format.formatTag == WAVE_FORMAT_PCM && format.extra.empty();
     uint32_t fmtSize = plain ? 16 : uint32_t(18 + format.extra.size());
-    std::vector<uint8_t> file;
-    file.reserve(44 + format.extra.size() + size + 1);
-    PutId(file, "RIFF");
-    Put32(file, uint32_t(4 + 8 + fmtSize + 8 + size + (size & 1)));
-    PutId(file, "WAVE");
-    PutId(file, "fmt ");
-    Put32(file, fmtSize);
-    Put16(file, format.formatTag);
-    Put16(file, format.channels);
-    Put32(file, format.samplesPerSec);
-    Put32(file, format.avgBytesPerSec);
-    Put16(file, format.blockAlign);
-    Put16(file, format.bitsPerSample);
+    size_t padded = size + (size & 1);
+    Writer file(12 + 8 + fmtSize + 8 + padded);
+    file.PutId("RIFF");
+    file.Put32(uint32_t(4 + 8 + fmtSize + 8 + padded));
+    file.PutId("WAVE");
+    file.PutId("fmt ");
+    file.Put32(fmtSize);
+    file.Put16(format.formatTag);
+    file.Put16(format.channels);
+    file.Put32(format.samplesPerSec);
+    file.Put32(format.avgBytesPerSec);
+    file.Put16(format.blockAlign);
+    file.Put16(format.bitsPerSample);
     if (!plain) {
-        Put16(file, uint32_t(format.extra.size()));
-        file.insert(file.end(), format.extra.begin(), format.extra.end());
+        file.Put16(uint32_t(format.extra.size()));
+        file.PutBytes(format.extra.data(), format.extra.size());
     }
-    PutId(file, "data");
-    Put32(file, uint32_t(size));
-    file.insert(file.end(), data, data + size);
-    if (size & 1) file.push_back(0);
-    return file;
+    file.PutId("data");
+    file.Put32(uint32_t(size));
+    file.PutBytes(data, size);
+    return file.Take();  // a pad byte stays 0
 }
 
 struct SdlWave {
@@ -204,12 +217,21 @@ bool AcmStream::Convert(AcmStreamHeader& header) {
         return false;
     SDL_AudioStream* stream = impl_->stream;
     SDL_AudioStreamClear(stream);
+    uint32_t frameBytes = SDL_AUDIO_BITSIZE(wave.spec.format) / 8 * wave.spec.channels;
+    uint64_t frames = wave.length / frameBytes;
+    std::vector<uint8_t> silence(size_t(kFlushFrames) * frameBytes, wave.spec.format == AUDIO_U8 ? 0x80 : 0);
     if (wave.length > 0 && SDL_AudioStreamPut(stream, wave.samples, int(wave.length)) != 0) return false;
+    if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) != 0) return false;
     if (SDL_AudioStreamFlush(stream) != 0) return false;
+    // The converted samples start with the first one given: exactly the
+    // source's length at the new rate is taken, without the silence.
+    const WaveFormatEx& to = impl_->destination;
+    uint64_t wanted = (frames * to.samplesPerSec + from.samplesPerSec / 2) / from.samplesPerSec * to.blockAlign;
     int available = SDL_AudioStreamAvailable(stream);
-    if (available < 0 || size_t(available) > header.destinationLength) return false;
-    int got = available > 0 ? SDL_AudioStreamGet(stream, header.destination, available) : 0;
-    if (got != available) return false;
+    if (available < 0 || wanted > header.destinationLength) return false;
+    int take = int(std::min<uint64_t>(wanted, uint64_t(available)));
+    int got = take > 0 ? SDL_AudioStreamGet(stream, header.destination, take) : 0;
+    if (got != take) return false;
     header.destinationLengthUsed = size_t(got);
     return true;
 }
