@@ -15,8 +15,11 @@ namespace calidor::test {
 
 class FakeWaveOut : public platform::WaveOut {
 public:
-    FakeWaveOut(const platform::WaveFormatEx& format, DoneProc done, void* instance)
-        : format(format), done_(done), instance_(instance) {}
+    FakeWaveOut(const platform::WaveFormatEx& format, DoneProc done, void* instance, int& alive)
+        : format(format), done_(done), instance_(instance), alive_(alive) {
+        ++alive_;
+    }
+    ~FakeWaveOut() override { --alive_; }
 
     bool PrepareHeader(platform::WaveHeader& header) override {
         if (failPrepare) return false;
@@ -75,6 +78,7 @@ private:
 
     DoneProc done_;
     void* instance_;
+    int& alive_;
 };
 
 // A device whose output is a FakeWaveOut (the last one opened is `output`);
@@ -82,6 +86,7 @@ private:
 struct FakeOutputs {
     FakeWaveOut* output = nullptr;
     int opened = 0;
+    int alive = 0;  // outputs not yet destroyed
     bool refuse = false;
     bool failPrepare = false;
 
@@ -89,7 +94,7 @@ struct FakeOutputs {
         return [this](const platform::WaveFormatEx& format, platform::WaveOut::DoneProc done,
                       void* instance) -> std::unique_ptr<platform::WaveOut> {
             if (refuse) return nullptr;
-            auto fake = std::make_unique<FakeWaveOut>(format, done, instance);
+            auto fake = std::make_unique<FakeWaveOut>(format, done, instance, alive);
             fake->failPrepare = failPrepare;
             output = fake.get();
             ++opened;
