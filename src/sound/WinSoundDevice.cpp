@@ -219,9 +219,10 @@ void TWinSoundDevice::FillBuffer() {
 }
 
 void TWinSoundDevice::MixChunk(uint8_t* out, uint32_t count) {
-    bool bits16 = WaveFormat.bitsPerSample == 16;
-    uint32_t samples = bits16 ? count / 2 : count;
-    std::fill_n(sums_.begin(), samples, 0);
+    const bool bits16 = WaveFormat.bitsPerSample == 16;
+    const uint32_t samples = bits16 ? count / 2 : count, pairs = samples / 2;
+    int32_t* sums = sums_.data();
+    std::fill_n(sums, samples, 0);
     for (TWinSound* sound : playingList_) {
         uint32_t position = sound->playPosition_;
         if (uint64_t(position) + count > PlayableSize(*sound)) continue;
@@ -230,21 +231,28 @@ void TWinSoundDevice::MixChunk(uint8_t* out, uint32_t count) {
         // nothing and every sample takes the sound's volume.
         int32_t left = sound->leftGain_, right = sound->rightGain_;
         if (WaveFormat.channels == 1) left = right = std::max(left, right);
-        int32_t gains[2] = {left, right};
         if (bits16) {
-            for (uint32_t i = 0; i < samples; ++i) sums_[i] += Sample16(data + 2 * i) * gains[i & 1] / 100;
+            for (uint32_t p = 0; p < pairs; ++p) {
+                sums[2 * p] += Sample16(data + 4 * p) * left / 100;
+                sums[2 * p + 1] += Sample16(data + 4 * p + 2) * right / 100;
+            }
+            if (samples & 1) sums[samples - 1] += Sample16(data + 2 * (samples - 1)) * left / 100;
         } else {
-            for (uint32_t i = 0; i < samples; ++i) sums_[i] += (int32_t(data[i]) - 128) * gains[i & 1] / 100;
+            for (uint32_t p = 0; p < pairs; ++p) {
+                sums[2 * p] += (int32_t(data[2 * p]) - 128) * left / 100;
+                sums[2 * p + 1] += (int32_t(data[2 * p + 1]) - 128) * right / 100;
+            }
+            if (samples & 1) sums[samples - 1] += (int32_t(data[samples - 1]) - 128) * left / 100;
         }
     }
     if (bits16) {
         for (uint32_t i = 0; i < samples; ++i) {
-            int32_t value = std::clamp(sums_[i], -32768, 32767);
+            int32_t value = std::clamp(sums[i], -32768, 32767);
             out[2 * i] = uint8_t(value & 0xFF);
             out[2 * i + 1] = uint8_t((value >> 8) & 0xFF);
         }
     } else {
-        for (uint32_t i = 0; i < samples; ++i) out[i] = uint8_t(std::clamp(128 + sums_[i], 0, 255));
+        for (uint32_t i = 0; i < samples; ++i) out[i] = uint8_t(std::clamp(128 + sums[i], 0, 255));
     }
 }
 
