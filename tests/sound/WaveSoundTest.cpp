@@ -362,6 +362,15 @@ TEST(WaveSoundConvert, ImaAdpcmDecodesToPcmAtLoad) {
     EXPECT_EQ(RisingCrossings(ToSamples16(wave.Data), 2), RisingCrossings(sine));
 }
 
+TEST(WaveSoundConvert, MuLawDecodesToItsLevels) {
+    // mu-law: 0xFF and 0x7F are zero, 0x80 the loudest positive, 0x00 the loudest negative.
+    TWaveSound wave("mulaw.wav");
+    LoadBytes(wave, PcmWave(Bytes{0xFF, 0x80, 0x00, 0x7F}, {.tag = 7, .channels = 1, .rate = 8000, .bits = 8}));
+    EXPECT_EQ(wave.Format->formatTag, 1);
+    EXPECT_EQ(wave.SamplesPerSec(), 8000u);
+    EXPECT_EQ(ToSamples16(wave.Data), (std::vector<int16_t>{0, 32124, -32124, 0}));
+}
+
 TEST(WaveSoundConvert, BrokenAdpcmFailsToConvertAndLeavesTheWaveEmpty) {
     // Blocks whose layout the header contradicts.
     FormatSpec ima{.tag = 0x11, .channels = 1, .bits = 4, .blockAlign = 256, .extra = Samples16({9999})};
