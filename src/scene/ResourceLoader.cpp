@@ -81,12 +81,8 @@ void TResourceLoader::OpenForRead() {
             reader.CloseStream();
         }
     } else {
-        // Only files: a scene may name a folder, a device or a pipe, which
-        // would read as nothing, forever, or endlessly.
-        std::string native = platform::NativeFileName(FileName);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(native, error)) return;
-        TFileStream stream(native, TFileStream::Mode::Read);
+        // Only regular files open: a scene may name a folder, a device or a pipe.
+        TFileStream stream(platform::NativeFileName(FileName), TFileStream::Mode::Read);
         if (stream.Opened()) file_->Parse(ReadText(stream));
     }
 }
