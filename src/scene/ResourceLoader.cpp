@@ -184,7 +184,14 @@ TVector TResourceLoader::ReadVector(std::string_view key, const TVector& default
 
 TMainObject* TResourceLoader::ReadReference(std::string_view key, TMainObject* current) const {
     std::string path = ReadString(key, "");
-    return path.empty() ? current : FindObject(Scene, path);
+    if (path.empty()) return current;
+    TMainObject* target = FindObject(Scene, path);
+    if (target && loadingObject_) {
+        if (target->PassDepth() >= kMaxPassDepth)
+            throw Error("TResourceLoader.ReadReference error: References nested too deeply at " + Section);
+        loadingObject_->RaisePassDepth(target->PassDepth() + 1);
+    }
+    return target;
 }
 
 std::string TResourceLoader::ReadFileName(std::string_view key, std::string_view basePath,
