@@ -294,6 +294,11 @@ void TGLScreenSaver::Message(platform::Message& msg, bool& handled) {
     }
 }
 
+void TGLScreenSaver::CaptureFailed(const std::exception& e) {
+    TCustomGLApplication::CaptureFailed(e);
+    ResetExitTest();
+}
+
 void TGLScreenSaver::EndRun() {
     if (FSaverMode != TSaverMode::ssRun) {
         // A full-screen preview from the settings form: the form is back.

@@ -113,6 +113,10 @@ public:
     void LoadOptions() override;
     void SaveOptions() override;
 
+protected:
+    // Also starts the mouse test anew: reaching the box moved the mouse.
+    void CaptureFailed(const std::exception& e) override;
+
 private:
     void EndRun();
     void SetUpMode();

@@ -447,6 +447,35 @@ TEST_F(GLApplication, ControlPrintScreenSavesTheApplicationsJpegInTheCurrentFold
     EXPECT_EQ(test::FilesBelow(".").size(), 1u);
 }
 
+TEST_F(GLApplication, APictureThatCannotBeWrittenIsToldAndTheFormGoesOn) {
+    glapp->OnRender = [](float, bool) { DrawAsymmetricPicture(); };
+    Frame();
+    glapp->ScreenShots = true;
+    glapp->FilmName = "no-such-folder/film.jpg";
+    std::filesystem::create_directory("calidor00001.jpg");  // where the first picture would go
+    constexpr uint32_t kControlScan = 37, kShiftScan = 50, kPrintScan = 107;
+    PostKey(platform::WM_KEYDOWN, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYDOWN, platform::VK_SHIFT, kShiftScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SHIFT, kShiftScan);
+    app.ProcessMessages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Calidor");
+    EXPECT_NE(boxes[0].text.find("Cannot write calidor00001.jpg"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[1].text.find("Cannot write no-such-folder/film00001.jpg"), std::string::npos) << boxes[1].text;
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_FALSE(glapp->FilmRecording());
+    // The form goes on: the next picture is written.
+    PostKey(platform::WM_KEYDOWN, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_CONTROL, kControlScan);
+    app.ProcessMessages();
+    EXPECT_TRUE(std::filesystem::is_regular_file("calidor00002.jpg"));
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(GLApplication, FilmsWriteEveryFrameAtTheFixedDeltaAndAKeyStopsThem) {
     std::vector<float> updates;
     int drawn = 0;

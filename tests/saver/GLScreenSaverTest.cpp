@@ -269,6 +269,31 @@ TEST_F(SaverTest, WindowedMessagesGoOnToTheCaptureKeys) {
     display.SetFullScreen(false);
 }
 
+TEST_F(SaverTest, APictureThatCannotBeWrittenInARunIsToldAndTheRunGoesOn) {
+    auto host = FullScreenHost("calidor", {"/s"});
+    app.MainForm = &form;
+    app.Title = "Calidor";
+    host->OnSnapShot = [] { throw Error("Cannot write /home/u/calidor00001.jpg: No space left on device"); };
+    constexpr uint32_t kControlScan = 37;
+    PostMessage(0, WM_KEYDOWN, VK_CONTROL, intptr_t(1 | kControlScan << 16));
+    Message control;
+    ASSERT_TRUE(PeekMessage(control));  // taken from the queue: Control is down now
+    ASSERT_TRUE(IsKeyDown(VK_CONTROL));
+    Message print = Msg(WM_KEYUP, VK_SNAPSHOT);
+    bool handled = false;
+    host->Message(print, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(boxes, (std::vector<calidor::test::Box>{
+                         {"Calidor", "Cannot write /home/u/calidor00001.jpg: No space left on device"}}));
+    EXPECT_TRUE(display.FullScreen()) << "the run goes on";
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_EQ(form.calls, std::vector<std::string>{});
+    PostMessage(0, WM_KEYUP, VK_CONTROL, intptr_t(1 | kControlScan << 16 | 3u << 30));
+    ASSERT_TRUE(PeekMessage(control));
+    app.MainForm = nullptr;
+    display.SetFullScreen(false);
+}
+
 TEST_F(SaverTest, PreviewFromTheFormReturnsToIt) {
     auto host = FullScreenHost("calidor", {});
     ASSERT_EQ(host->SaverMode(), TSaverMode::ssProgram);
