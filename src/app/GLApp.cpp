@@ -27,6 +27,7 @@ constexpr const char* kDesktopOnlyName = "DesktopOnly";
 constexpr const char* kFullScreenModeName = "FullScreenMode";
 constexpr const char* kWaitSyncName = "WaitSync";
 constexpr const char* kAlternativeRendererName = "AlternativeRenderer";
+constexpr const char* kAlternativeLibraryName = "AlternativeRendererLibrary";
 constexpr const char* kFilmNameName = "FilmName";
 constexpr const char* kFilmTimeName = "FilmTime";
 constexpr const char* kFilmFPSName = "FilmFPS";
@@ -514,6 +515,8 @@ void TCustomGLApplication::LoadOptions() {
     if (FDisplay) ReadDisplaySettings();
     FDisplaySettingsLoaded = true;
     FOpenGL->SetWaitSync(ReadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
+    std::string library = Trim(ReadOptionString(EncodeName(kAlternativeLibraryName), FOpenGL->AlternativeLibrary()));
+    if (!library.empty()) FOpenGL->SetAlternativeLibrary(library);
     if (ReadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
     FilmName = ReadOptionString(EncodeName(kFilmNameName), kDefaultFilmName);
     FilmTime = ReadOptionInteger(EncodeName(kFilmTimeName), 1);
@@ -534,6 +537,7 @@ void TCustomGLApplication::SaveOptions() {
     if (FWindow) WriteOptionInteger(EncodeName(kMonitorName), FWindow->Monitor);
     WriteOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync());
     WriteOptionBool(EncodeName(kAlternativeRendererName), FOpenGL->RenderMode() == rmDirectX);
+    WriteOptionString(EncodeName(kAlternativeLibraryName), FOpenGL->AlternativeLibrary());
     WriteOptionString(EncodeName(kFilmNameName), FilmName);
     WriteOptionInteger(EncodeName(kFilmTimeName), FilmTime);
     WriteOptionInteger(EncodeName(kFilmFPSName), FilmFPS);

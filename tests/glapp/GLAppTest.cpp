@@ -538,6 +538,24 @@ TEST_F(GLApplication, AFilmAskedForOnTheCommandLineIsRecordedOnceFramesRunThenTh
     EXPECT_FALSE(glapp->ScreenShots);  // the user's setting is left as it was
 }
 
+// --- The alternative renderer ---
+
+TEST_F(GLApplication, AnAlternativeRendererThatFailsGivesWayToOpenGLInAWindowMadeForIt) {
+    glapp->EncodedNames = false;
+    glapp->WriteOptionString("AlternativeRendererLibrary", "libcalidor-no-such-gl.so.9");
+    glapp->LoadOptions();
+    ASSERT_EQ(glapp->OpenGL().AlternativeLibrary(), "libcalidor-no-such-gl.so.9");
+    ASSERT_EQ(glapp->OpenGL().RenderMode(), rmDirectX);
+    int rendered = 0;
+    glapp->OnRender = [&](float, bool) { ++rendered; };
+    // The first window is made before any library could choose its visual.
+    for (int i = 0; i < 5 && rendered == 0; ++i) Frame();
+    EXPECT_GT(rendered, 0) << glapp->OpenGL().ActivationError();
+    EXPECT_TRUE(glapp->OpenGL().Active());
+    EXPECT_EQ(glapp->OpenGL().LibraryName(), TCustomOpenGL::kOpenGLLibrary);
+    EXPECT_EQ(window.VisualId, glapp->OpenGL().PreferredVisualId());
+}
+
 // --- Settings ---
 
 TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
@@ -549,6 +567,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     EXPECT_FALSE(glapp->ScreenShots);
     EXPECT_EQ(glapp->ScreenShotQuality, DefaultJpegQuality());
     EXPECT_EQ(glapp->OpenGL().RenderMode(), rmDirectX);
+    EXPECT_EQ(glapp->OpenGL().AlternativeLibrary(), TCustomOpenGL::kDefaultAlternativeLibrary);
     EXPECT_TRUE(glapp->OpenGL().WaitSync());
     EXPECT_EQ(window.Monitor, -1);
     EXPECT_TRUE(glapp->DisplaySettingsLoaded());
@@ -562,6 +581,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     glapp->ScreenShotQuality = 90;
     glapp->OpenGL().SetWaitSync(false);
     glapp->OpenGL().SetRenderMode(rmOpenGL);
+    glapp->OpenGL().SetAlternativeLibrary("libGLX_other.so.0");
     glapp->SaveOptions();
 
     TCustomGLApplication other(app, &form, clock);
@@ -579,6 +599,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     EXPECT_EQ(other.ScreenShotQuality, 90);
     EXPECT_FALSE(other.OpenGL().WaitSync());
     EXPECT_EQ(other.OpenGL().RenderMode(), rmOpenGL);
+    EXPECT_EQ(other.OpenGL().AlternativeLibrary(), "libGLX_other.so.0");
 
     // The names were handed to the store encoded; it keeps them plain.
     glapp->EncodedNames = false;
