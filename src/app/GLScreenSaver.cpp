@@ -73,6 +73,7 @@ TSaverStart TSaverStart::FromProcess(const std::string& programFile, std::vector
 
 TSaverServices TSaverServices::System() {
     return {[] { return RequestSystemSuspend(); }, [] { return SwitchMonitorsOff(); },
+            [](const MonitorPowerSettings& settings) { platform::SetMonitorPower(settings); },
             [](bool running) { SetScreenSaverRunning(running); }};
 }
 
@@ -95,6 +96,7 @@ TGLScreenSaver::TGLScreenSaver(TApplication& application, IMainForm* owner, TSav
 }
 
 TGLScreenSaver::~TGLScreenSaver() {
+    if (FUserMonitorPower && FServices.SetMonitorPower) FServices.SetMonitorPower(*FUserMonitorPower);
     if (FSaverRunningSet && FServices.SaverRunning) FServices.SaverRunning(false);
     // The configuration dialog's parent would be enabled again here; a window
     // of another X client cannot be disabled, so StartConfigure left it alone.
@@ -382,7 +384,9 @@ void TGLScreenSaver::MonitorOff() {
     Viewport().ClearMode = cmColor;
     if (Window() != nullptr) Window()->Color = 0;
     if (OnPowerOff) OnPowerOff();
-    if (FServices.MonitorsOff) FServices.MonitorsOff();
+    if (!FServices.MonitorsOff) return;
+    std::optional<MonitorPowerSettings> before = FServices.MonitorsOff();
+    if (!FUserMonitorPower) FUserMonitorPower = before;
 }
 
 void TGLScreenSaver::PowerOff() {
