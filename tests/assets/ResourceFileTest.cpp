@@ -212,6 +212,13 @@ struct RawArchive {
 
 Bytes Packed(const std::string& text) { return DeflateBest(reinterpret_cast<const unsigned char*>(text.data()), text.size()); }
 
+// The archive's entry of that name, inflated (raises Error when it is not there).
+Bytes InflatedEntry(TResourceFileArchive& archive, const std::string& name) {
+    int index = -1;
+    if (!archive.Find(name, index)) throw Error("not in the archive: " + name);
+    return Inflated(archive.Entry(index));
+}
+
 std::string LoadError(const Bytes& archive) {
     return ExpectError([&] {
         TMemoryStream stream(archive);
@@ -264,11 +271,8 @@ TEST(ResourceArchive, EntryWithNoDataAtAllIsAnEmptyFile) {
     TMemoryStream stream(archive);
     TResourceFileArchive loaded;
     loaded.LoadFromStream(stream);
-    int index = -1;
-    ASSERT_TRUE(loaded.Find("EMPTY.TXT", index));
-    EXPECT_EQ(Inflated(loaded.Entry(index)), Bytes{});
-    ASSERT_TRUE(loaded.Find("hello.txt", index));
-    EXPECT_EQ(Inflated(loaded.Entry(index)), Text("hello"));
+    EXPECT_EQ(InflatedEntry(loaded, "EMPTY.TXT"), Bytes{});
+    EXPECT_EQ(InflatedEntry(loaded, "hello.txt"), Text("hello"));
 }
 
 TEST(ResourceArchive, MemoryFollowsTheRecordsNotTheDirectorySizeTheArchiveClaims) {
@@ -323,15 +327,13 @@ TEST(ResourceArchive, CorruptEntryLoadsButFailsWhenInflated) {
     TMemoryStream stream(archive);
     TResourceFileArchive loaded;
     loaded.LoadFromStream(stream);
-    int index = -1;
-    ASSERT_TRUE(loaded.Find("bad.txt", index));
-    EXPECT_THROW(Inflated(loaded.Entry(index)), Error);
-    ASSERT_TRUE(loaded.Find("good.txt", index));
-    EXPECT_EQ(Inflated(loaded.Entry(index)), Text("good"));
+    EXPECT_THROW(InflatedEntry(loaded, "bad.txt"), Error);
+    EXPECT_EQ(InflatedEntry(loaded, "good.txt"), Text("good"));
 
     Bytes wrongSize = RawArchive().Count(1).Entry("short.txt", int32_t(good.size()), 3).Data(good).Build();
     TMemoryStream second(wrongSize);
     loaded.LoadFromStream(second);
+    int index = -1;
     ASSERT_TRUE(loaded.Find("short.txt", index));
     EXPECT_THROW(Inflated(loaded.Entry(index)), Error) << "inflates to more than its stated size";
 }
