@@ -236,10 +236,11 @@ std::string TCustomApplicationPro::StoredName(std::string_view name) const {
 
 const std::string* TCustomApplicationPro::OverrideOf(std::string_view name) const {
     if (EncodedNames) return nullptr;  // the host's own settings come from the store only
-    for (const TOptionOverride& item : OptionOverrides) {
-        std::string_view pattern = item.Name;
+    // The last one given wins.
+    for (auto item = OptionOverrides.rbegin(); item != OptionOverrides.rend(); ++item) {
+        std::string_view pattern = item->Name;
         bool matches = pattern.starts_with('*') ? name.ends_with(pattern.substr(1)) : name == pattern;
-        if (matches) return &item.Value;
+        if (matches) return &item->Value;
     }
     return nullptr;
 }

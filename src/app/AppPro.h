@@ -46,6 +46,7 @@ TPoint CenterFormPosition(int screenWidth, int screenHeight, int formWidth, int 
 // Settings that the command line gives for one run: a plain value name
 // and its value as stored text. A name beginning with "*" stands for every
 // name that ends with the rest ("*Played": each sound's on/off setting).
+// Where two name the same value, the later one counts.
 struct TOptionOverride {
     std::string Name;
     std::string Value;
