@@ -20,6 +20,8 @@ fi
 XSS_DAEMON_LOG="$XSS_USER_DIR/daemon.log"
 XSS_DAEMON_PID=
 
+# as_user <command> [args...] (in the background, call "$E2E_AS_UNPRIVILEGED"
+# itself: $! is then the command's own pid).
 as_user() { "$E2E_AS_UNPRIVILEGED" "$@"; }
 
 # give_to_user: everything in $XSS_USER_DIR belongs to the user.
@@ -47,7 +49,7 @@ write_xscreensaver_settings() {
 # start_daemon: XScreenSaver runs as the user and answers commands.
 start_daemon() {
   give_to_user
-  as_user xscreensaver -no-splash -verbose > "$XSS_DAEMON_LOG" 2>&1 &
+  "$E2E_AS_UNPRIVILEGED" xscreensaver -no-splash -verbose > "$XSS_DAEMON_LOG" 2>&1 &
   XSS_DAEMON_PID=$!
   E2E_PIDS+=("$XSS_DAEMON_PID")
   for _ in $(seq 100); do
