@@ -55,15 +55,17 @@ bool AsksForWindowsMode(const std::vector<std::string>& params) {
 
 std::optional<TRunRequest> XScreenSaverRequest(const TCommandLine& cl) {
     const std::vector<std::string>& params = cl.Params;
+    // A window named on the command line is the one to draw into, also
+    // beside -root (XScreenSaver's settings preview passes both).
     for (size_t i = 0; i < params.size(); ++i) {
-        const std::string& p = params[i];
+        if (!IsXScreenSaverOption(params[i], "window-id")) continue;
+        if (i + 1 >= params.size()) throw ConvertError("'' is not a valid integer value");
+        return TRunRequest{TSaverMode::ssPreview, XWindowNumber(params[i + 1]), TXScreenSaverKind::xsWindowId};
+    }
+    for (const std::string& p : params) {
         if (IsXScreenSaverOption(p, "root")) {
             uint32_t window = cl.XScreenSaverWindow ? XWindowNumber(*cl.XScreenSaverWindow) : cl.RootWindow;
             return TRunRequest{TSaverMode::ssPreview, window, TXScreenSaverKind::xsRoot};
-        }
-        if (IsXScreenSaverOption(p, "window-id")) {
-            if (i + 1 >= params.size()) throw ConvertError("'' is not a valid integer value");
-            return TRunRequest{TSaverMode::ssPreview, XWindowNumber(params[i + 1]), TXScreenSaverKind::xsWindowId};
         }
         if (IsXScreenSaverOption(p, "window"))
             return TRunRequest{TSaverMode::ssPreview, 0, TXScreenSaverKind::xsWindow};

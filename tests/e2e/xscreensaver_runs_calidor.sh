@@ -1,6 +1,6 @@
 # A real XScreenSaver daemon, run by an ordinary user, starts the program as
 # its hack: with the "-root" that "Default Screensaver" writes and with the
-# "--root --fps" of XScreenSaver 6's own lists. Each time the program draws
+# two-dash options that XScreenSaver 6's settings write (its page's options). Each time the program draws
 # the fire into XScreenSaver's window over the whole screen, and ends at once
 # when XScreenSaver is deactivated, which gives the desktop back.
 source "$E2E_LIB"
@@ -9,7 +9,7 @@ source "$E2E_XSS_LIB"
 
 PROGRAM="$XSS_USER_DIR/bin/calidor"  # the user may not reach the build folder
 cp "$CALIDOR" "$PROGRAM"
-write_xscreensaver_settings "GL: \"Calidor\" $PROGRAM -root" "GL: \"Calidor\" $PROGRAM --root --fps"
+write_xscreensaver_settings "GL: \"Calidor\" $PROGRAM -root" "GL: $PROGRAM --root --decay 5 --color yellow --fps"
 start_host_window 200 150 300 200  # the desktop that the screen saver covers
 start_daemon
 

@@ -45,6 +45,8 @@ TEST(RunMode, DecisionTable) {
         {".EXE", {"--window-id", "0x400001"}, {}, M::ssPreview, 0x400001, X::xsWindowId},
         {".EXE", {"--window"}, {}, M::ssPreview, 0, X::xsWindow},
         {".EXE", {"--fps", "--root"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
+        // Its settings preview: --root and the preview's window.
+        {".EXE", {"--root", "--window-id", "0x4031f3"}, std::string("4242"), M::ssPreview, 0x4031f3, X::xsWindowId},
         // Its window in the environment: drawn into unless a switch asks for another mode.
         {".EXE", {"--fps"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
         {".SCR", {"-install"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
