@@ -43,5 +43,6 @@ expect_drawing_in_daemon_window "$HACK_PID"
 wait_for_fire_on_screen
 deactivate_and_expect_end "$HACK_PID"
 expect_screen_back 200 150 300 200
+expect_clean_hack_output
 expect_no_message_box
 echo "ok"

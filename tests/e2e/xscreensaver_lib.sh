@@ -17,6 +17,11 @@ if [ -n "${XAUTHORITY:-}" ]; then
   cp "$XAUTHORITY" "$XSS_USER_DIR/Xauthority"
   export XAUTHORITY="$XSS_USER_DIR/Xauthority"
 fi
+# A sanitizer build's suppressions are read by the user's processes too.
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]*) ]]; then
+  cp "${BASH_REMATCH[1]}" "$XSS_USER_DIR/lsan.supp"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/"$XSS_USER_DIR/lsan.supp"}
+fi
 XSS_DAEMON_LOG="$XSS_USER_DIR/daemon.log"
 XSS_DAEMON_PID=
 
@@ -131,6 +136,12 @@ deactivate_and_expect_end() {
   done
   ended=$(( ($(date +%s%N) - start) / 1000000 ))
   echo "the hack ended ${ended} ms after deactivation"
+}
+
+# expect_clean_hack_output: nothing that a hack wrote to its error output
+# (XScreenSaver passes it into its own log) reports a fault.
+expect_clean_hack_output() {
+  if grep -E "Sanitizer|runtime error|Calidor: " "$XSS_DAEMON_LOG" >&2; then fail "the hack reported a fault"; fi
 }
 
 # expect_screen_back <x> <y> <width> <height>: the blue host window shows there again.

@@ -24,5 +24,6 @@ for number in 1 2; do
   expect_screen_back 200 150 300 200
 done
 [ -z "$(setting FlameWidth)" ] || fail "the run stored settings"
+expect_clean_hack_output
 expect_no_message_box
 echo "ok"
