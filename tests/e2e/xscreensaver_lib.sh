@@ -69,16 +69,18 @@ start_daemon() {
 hack_process() {
   local pid
   for pid in $(pgrep -x "$(basename "$1")" || true); do
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$1" ] && { echo "$pid"; return 0; }
+    running "$pid" && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$1" ] && { echo "$pid"; return 0; }
   done
   return 0
 }
 
-# wait_for_hack <program>: waits until XScreenSaver runs it; sets $HACK_PID.
+# wait_for_hack <program>: waits until XScreenSaver runs a new copy of it
+# (not the one of $HACK_PID); sets $HACK_PID.
 wait_for_hack() {
+  local previous=${HACK_PID:-}
   for _ in $(seq 100); do
     HACK_PID=$(hack_process "$1")
-    [ -n "$HACK_PID" ] && return 0
+    [ -n "$HACK_PID" ] && [ "$HACK_PID" != "$previous" ] && return 0
     sleep 0.1
   done
   cat "$XSS_DAEMON_LOG" >&2
@@ -117,21 +119,28 @@ wait_for_fire_on_screen() {
   [ "$fire" -gt 5000 ] || fail "no fire on the screen ($fire pixels)"
 }
 
-# running <pid>: the process exists and has not ended (a zombie has).
+# running <pid>: a thread of the process has not ended yet (the process of
+# a hack that ended stays a zombie until init takes it).
 running() {
-  local state
-  state=$(sed -n 's/^[0-9]* (.*) \([A-Z]\) .*/\1/p' "/proc/$1/stat" 2>/dev/null || true)
-  [ -n "$state" ] && [ "$state" != Z ]
+  local task state
+  for task in /proc/"$1"/task/*/stat; do
+    state=$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "$task" 2>/dev/null || true)
+    case "$state" in "" | Z | X | x) ;; *) return 0 ;; esac
+  done
+  return 1
 }
 
 # deactivate_and_expect_end <pid>: after "xscreensaver-command -deactivate"
-# the hack ends within 3 s.
+# every thread of the hack has ended within 2 s (about 0.1 s on an idle
+# machine); a sanitizer build first checks its whole heap for leaks, which
+# takes some seconds on a loaded one.
 deactivate_and_expect_end() {
-  local pid=$1 start ended
+  local pid=$1 start ended limit=2000
+  if readelf -d "/proc/$pid/exe" 2>/dev/null | grep -q 'NEEDED.*libasan'; then limit=15000; fi
   start=$(date +%s%N)
   as_user xscreensaver-command -deactivate >/dev/null
   while running "$pid"; do
-    [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 3000 ] || fail "pid $pid still runs 3 s after deactivation"
+    [ $(( ($(date +%s%N) - start) / 1000000 )) -lt $limit ] || fail "pid $pid still runs $limit ms after deactivation"
     sleep 0.02
   done
   ended=$(( ($(date +%s%N) - start) / 1000000 ))
