@@ -40,10 +40,12 @@ trap xss_cleanup EXIT
 
 # write_xscreensaver_settings <programs lines...>: ~/.xscreensaver with one
 # selected hack at a time, no fading, no locking and no splash screen, whose
-# "programs:" list holds the given entries.
+# "programs:" list holds the given entries. Hacks run at the test's own
+# priority (XScreenSaver lowers it by 10), so that a busy machine slows the
+# test no more than the others.
 write_xscreensaver_settings() {
   {
-    printf 'timeout:\t8:00:00\nmode:\t\tone\nselected:\t0\nlock:\t\tFalse\n'
+    printf 'timeout:\t8:00:00\nmode:\t\tone\nselected:\t0\nlock:\t\tFalse\nnice:\t\t0\n'
     printf 'fade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\ndpmsEnabled:\tFalse\n'
     printf 'programs:\t\t\t\t\\\n'
     for entry in "$@"; do printf '  %s \\n\\\n' "$entry"; done
