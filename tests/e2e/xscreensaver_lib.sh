@@ -133,11 +133,13 @@ running() {
 }
 
 # deactivate_and_expect_end <pid>: after "xscreensaver-command -deactivate"
-# every thread of the hack has ended within 2 s (about 0.1 s on an idle
-# machine); a sanitizer build first checks its whole heap for leaks, which
-# takes some seconds on a loaded one.
+# every thread of the hack has ended within 5 s: about 0.1 s on an idle
+# machine, up to 0.7 s with eight times more work than processors; a bound
+# that still catches a hack stuck on XScreenSaver's vanished window. A
+# sanitizer build first checks its whole heap for leaks, which takes some
+# seconds on a loaded machine.
 deactivate_and_expect_end() {
-  local pid=$1 start ended limit=2000
+  local pid=$1 start ended limit=5000
   if readelf -d "/proc/$pid/exe" 2>/dev/null | grep -q 'NEEDED.*libasan'; then limit=15000; fi
   start=$(date +%s%N)
   as_user xscreensaver-command -deactivate >/dev/null
