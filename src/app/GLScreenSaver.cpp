@@ -87,7 +87,8 @@ TGLScreenSaver::TGLScreenSaver(TApplication& application, IMainForm* owner, TSav
     TCommandLine commandLine{FExtension, FStart.Params, FStart.XScreenSaverWindow, 0, 0};
     // -root without XScreenSaver's window draws on the desktop itself.
     for (const std::string& param : FStart.Params)
-        if (param == "-root" && !FStart.XScreenSaverWindow) commandLine.RootWindow = DesktopRootWindow();
+        if (IsXScreenSaverOption(param, "root") && !FStart.XScreenSaverWindow)
+            commandLine.RootWindow = DesktopRootWindow();
     TRunRequest request = DecideRunMode(commandLine);
     FSaverMode = request.Mode;
     FHostWindow = request.HostWindow;
