@@ -3,7 +3,9 @@
 #include "scene/MainLight.h"
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
+#include "scene/SceneMaterials.h"
 #include "scene/SceneRegistry.h"
+#include "scene/SceneTextures.h"
 #include "scene/SpriteList.h"
 #include "scene/VisualObjects.h"
 
@@ -14,6 +16,9 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TMainScene", ConstructSceneObject<TMainScene>},
         {"TResource", ConstructSceneObject<TResource>},
         {"TSceneMaterialList", ConstructSceneObject<TSceneMaterialList>},
+        {"TSceneTexture", ConstructSceneObject<TSceneTexture>},
+        {"TSceneTextureList", ConstructSceneObject<TSceneTextureList>},
+        {"TSceneMaterial", ConstructSceneObject<TSceneMaterial>},
         {"TMainVisualObject", ConstructSceneObject<TMainVisualObject>},
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},
