@@ -2,8 +2,11 @@
 // the same run as the floor: a texture's LoadImage (decoding, then the box
 // filter into the texture's pixels) for JPEG and bitmap pictures at each
 // reduction, the box filter alone, and reading a 3DM file (parsing, and the
-// whole mesh load with its shared corners and normals).
+// whole mesh load with its shared corners and normals); and the program's
+// own scene from data/, loaded with every texture and mesh made, which is
+// what the start adds before the first frame.
 #include "app/ImageFiles.h"
+#include "assets/ResourceFile.h"
 #include "assets/BmpFile.h"
 #include "assets/File3DM.h"
 #include "gl/CustomOpenGL.h"
@@ -224,5 +227,29 @@ void Memcpy3DM(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(Memcpy3DM)->Unit(benchmark::kMillisecond);
+
+// The shipped scene read as the program reads it, from the archive linked
+// into it, and every texture decoded and mesh loaded (no GL context: uploads
+// do nothing).
+void ProgramScene(benchmark::State& state) {
+    TResourceFileReader& reader = ResourceFileReader();
+    reader.SourceKind = skArchiveResource;
+    reader.ArchiveName = "data.rfa";
+    reader.SetPath(".\\Scenes\\");
+    BenchHost host;
+    const std::string source = "firedemo.gsc";
+    for (auto _ : state) {
+        TMainScene scene;
+        scene.Application = &host;
+        scene.SourceName = source;
+        scene.SourceMode = smReader;
+        scene.LoadFromSource();
+        for (int i = 0; i < scene.Count(); ++i)
+            if (auto* container = dynamic_cast<TResource*>(scene.Item(i))) container->Rebuild();
+        benchmark::DoNotOptimize(scene.Count());
+        reader.CloseArchive();  // the program reads it once
+    }
+}
+BENCHMARK(ProgramScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
