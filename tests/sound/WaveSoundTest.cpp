@@ -13,20 +13,12 @@
 #include "assets/TempFolder.h"
 #include "core/Error.h"
 #include "sound/WaveFiles.h"
+#include "support/Errors.h"
 
 namespace calidor {
 namespace {
 
 using namespace test;
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // A wave read from bytes through a memory stream, as the archive hands them.
 void LoadBytes(TWaveSound& wave, const Bytes& bytes) {
