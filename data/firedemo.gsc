@@ -6,7 +6,7 @@
 Type=TMainScene
 Name=MainScene
 Alpha=1
-Count=8
+Count=9
 
 [MainScene1]
 Type=TMainLight
@@ -116,3 +116,37 @@ ViewWidth=1024
 ViewHeight=768
 Lighting=0
 Count=0
+
+; The fire's sound: two looping recordings at 22050 Hz, 16-bit, stereo,
+; played while the sounds are visible (the settings switch them on and off).
+[MainScene9]
+Type=TSceneSoundList
+Name=Sounds
+ProcessOptions=[Render]
+Visible=1
+Path=.\Scenes\
+InitDevice=1
+Rate=1
+Bits=1
+Channels=2
+SoundVolume=100
+MusicVolume=100
+ListenerPos=0,0,0
+ListenerDir=0,0,-1
+Count=2
+
+[Sounds1]
+Type=TSceneSound
+Name=Snap Sound
+FileName=fireplace1.wav
+Looped=1
+Volume=100
+Pan=0
+
+[Sounds2]
+Type=TSceneSound
+Name=Crackle Sound
+FileName=fireplace2.wav
+Looped=1
+Volume=100
+Pan=0
