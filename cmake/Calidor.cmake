@@ -1,6 +1,6 @@
 # calidor_library(<name> <folder> [DEPS <targets>...])
 # One static library per subsystem folder, made of every .cpp in it (and, for
-# the platform folder, in its linux/ sub-folder). A folder without sources yet
+# the platform folder, in the sub-folder of the target OS). A folder without sources yet
 # becomes an interface library so that dependants still link.
 function(calidor_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS;GLOBS" ${ARGN})

@@ -211,6 +211,7 @@ void TGLScreenSaver::StartAsProgram() {
 
 void TGLScreenSaver::InstallAsDefault() {
     FSaverMode = TSaverMode::ssInstall;
+    if (InstallAsDesktopScreenSaver(FStart.ProgramFile)) return;
     if (FindProgramOnPath("xscreensaver").empty()) {
         ShowMessageBox(Title, kXScreenSaverMissingText, MessageBoxIcon::Information);
         return;

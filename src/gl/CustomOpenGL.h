@@ -43,8 +43,8 @@ class TCustomOpenGL {
 public:
     // The library of rmOpenGL, and the default of the alternative renderer
     // that rmDirectX loads (Mesa's own GLX vendor library).
-    static constexpr const char* kOpenGLLibrary = "libGL.so.1";
-    static constexpr const char* kDefaultAlternativeLibrary = "libGLX_mesa.so.0";
+    static constexpr const char* kOpenGLLibrary = platform::kSystemOpenGLLibrary;
+    static constexpr const char* kDefaultAlternativeLibrary = platform::kAlternativeOpenGLLibrary;
 
     TCustomOpenGL();
     virtual ~TCustomOpenGL();

@@ -12,6 +12,16 @@
 
 namespace calidor::platform {
 
+// The system's OpenGL library, loaded by name, and the alternative library
+// that the alternative renderer loads unless the user names another.
+#if defined(_WIN32)
+inline constexpr const char* kSystemOpenGLLibrary = "opengl32.dll";
+inline constexpr const char* kAlternativeOpenGLLibrary = "dx7ogl32.dll";
+#else
+inline constexpr const char* kSystemOpenGLLibrary = "libGL.so.1";
+inline constexpr const char* kAlternativeOpenGLLibrary = "libGLX_mesa.so.0";
+#endif
+
 // A drawable that OpenGL renders into: a window (or the screen's root) on a
 // display connection. It refers to the window; it never owns it.
 struct GLDeviceContext;

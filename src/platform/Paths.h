@@ -7,8 +7,13 @@
 
 namespace calidor::platform {
 
-// The separator between folders in this system's file names.
+// The separator between folders in this system's file names (Windows also
+// takes "/").
+#if defined(_WIN32)
+inline constexpr char PathDelimiter = '\\';
+#else
 inline constexpr char PathDelimiter = '/';
+#endif
 
 // The full file name of the running program, links resolved.
 std::string ProgramPath();

@@ -3,6 +3,7 @@
 // URLs with the desktop's opener.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +43,9 @@ public:
     int Id() const { return pid_; }
 
 private:
-    explicit ChildProcess(int pid) : pid_(pid) {}
+    explicit ChildProcess(int pid, uintptr_t handle = 0) : pid_(pid), handle_(handle) {}
     int pid_;
+    uintptr_t handle_;  // the process object, where the system names it by handle (Windows)
     std::optional<int> exitCode_;
 };
 

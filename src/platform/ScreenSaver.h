@@ -62,6 +62,16 @@ void TolerateVanishedWindows();
 // Whether such an error was noted since the last call.
 bool TakeVanishedWindowNote();
 
+// --- Installing as the desktop's screen saver ---
+// Makes the program the desktop's screen saver the way the desktop's own
+// settings do, and opens those settings. On Windows: a ".scr" copy of the
+// program beside it (when it is not one already) becomes "SCRNSAVE.EXE" under
+// HKEY_CURRENT_USER "Control Panel\Desktop", and the screen-saver page of the
+// display settings opens. False where the desktop keeps no such setting (X11:
+// the caller adds the program to the screen-saver daemon instead). Raises
+// calidor::Error when the copy or the setting cannot be written.
+bool InstallAsDesktopScreenSaver(const std::string& programFile);
+
 // --- The desktop's screen-saver daemon ---
 // The file a program of that name runs from when started by name ($PATH);
 // "" when there is none.

@@ -10,6 +10,8 @@ foreach(area assets scene ui)
 endforeach()
 
 # The archive tool itself: pack a folder, list it, extract every file unchanged.
+if(NOT WIN32)
 add_test(NAME rfa_tool_round_trip
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/rfa_tool_round_trip.sh $<TARGET_FILE:calidor-rfa>
           ${CMAKE_CURRENT_LIST_DIR}/resources ${CMAKE_CURRENT_BINARY_DIR}/rfa_round_trip)
+endif()

@@ -145,6 +145,8 @@ void TolerateVanishedWindows() {
 
 bool TakeVanishedWindowNote() { return std::exchange(gVanished, false); }
 
+bool InstallAsDesktopScreenSaver(const std::string& /*programFile*/) { return false; }
+
 std::string FindProgramOnPath(std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos) return {};
     const char* path = std::getenv("PATH");
