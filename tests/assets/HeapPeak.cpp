@@ -2,6 +2,9 @@
 #include "HeapPeak.h"
 
 #include <malloc.h>
+#if defined(_WIN32)
+#define malloc_usable_size _msize  // the C run-time's name for it
+#endif
 
 #include <atomic>
 #include <cstdint>

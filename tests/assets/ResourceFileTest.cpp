@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -422,6 +424,7 @@ TEST_F(ReaderTest, MissingArchiveFileAndUninflatableEntryRaiseTheCreateStreamErr
     EXPECT_EQ(reader.Stream(), nullptr);
 }
 
+#if !defined(_WIN32)  // named pipes in the file system are POSIX's
 TEST_F(ReaderTest, ArchiveFileThatIsNoRegularFileFailsAtOnce) {
     // A pipe would keep the open waiting for a writer: if it does, a helper
     // becomes that writer after a while (so the test ends) and says so.
@@ -454,6 +457,7 @@ TEST_F(ReaderTest, ArchiveFileThatIsNoRegularFileFailsAtOnce) {
               "TResourceFileReader.CreateStream error: firedemo.gsc")
         << "a folder is no archive";
 }
+#endif
 
 TEST_F(ReaderTest, LoadedArchiveIsKeptUntilClosed) {
     UseArchiveFile({{"first.txt", Text("1")}});

@@ -2,7 +2,9 @@
 // render modes, swaps, queries, extension strings and capture.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <X11/Xlib.h>
+#endif
 
 #include <functional>
 
@@ -308,6 +310,7 @@ TEST(GLContext, AppContextDropsTheWindowAndLibraryOnARendererChange) {
     EXPECT_TRUE(openGL.Active()) << openGL.ActivationError();
 }
 
+#if !defined(_WIN32)  // visuals are X's: a Windows window takes any pixel format
 // The screen's real formats that draw to a window in another visual than the
 // screen's default one: whatever is chosen among them needs a window made
 // for it, as a window made before the choice is not.
@@ -401,6 +404,7 @@ TEST(GLContext, AFailedAlternativeRendererHasTheWindowMadeAnewForTheOrdinaryLibr
         EXPECT_EQ(application.dropped, 1);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace calidor

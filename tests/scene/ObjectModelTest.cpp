@@ -335,12 +335,12 @@ TEST_F(SceneGLTest, SpriteListDrawsInItsOverlayProjection) {
 struct CountingGL {
     static inline const GLEntryPoints* real = nullptr;
     static inline int enable = 0, disable = 0, depthMask = 0, blendFunc = 0, alphaFunc = 0, color = 0;
-    static void Enable(GLenum cap) { ++enable, real->glEnable(cap); }
-    static void Disable(GLenum cap) { ++disable, real->glDisable(cap); }
-    static void DepthMask(GLboolean on) { ++depthMask, real->glDepthMask(on); }
-    static void BlendFunc(GLenum s, GLenum d) { ++blendFunc, real->glBlendFunc(s, d); }
-    static void AlphaFunc(GLenum f, GLclampf r) { ++alphaFunc, real->glAlphaFunc(f, r); }
-    static void Color4fv(const GLfloat* c) { ++color, real->glColor4fv(c); }
+    static void CALIDOR_GLAPIENTRY Enable(GLenum cap) { ++enable, real->glEnable(cap); }
+    static void CALIDOR_GLAPIENTRY Disable(GLenum cap) { ++disable, real->glDisable(cap); }
+    static void CALIDOR_GLAPIENTRY DepthMask(GLboolean on) { ++depthMask, real->glDepthMask(on); }
+    static void CALIDOR_GLAPIENTRY BlendFunc(GLenum s, GLenum d) { ++blendFunc, real->glBlendFunc(s, d); }
+    static void CALIDOR_GLAPIENTRY AlphaFunc(GLenum f, GLclampf r) { ++alphaFunc, real->glAlphaFunc(f, r); }
+    static void CALIDOR_GLAPIENTRY Color4fv(const GLfloat* c) { ++color, real->glColor4fv(c); }
     static int Calls() { return enable + disable + depthMask + blendFunc + alphaFunc + color; }
 };
 

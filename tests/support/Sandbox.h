@@ -5,7 +5,9 @@
 #pragma once
 
 #include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,17 +28,21 @@ class ScopedEnv {
 public:
     ScopedEnv(std::string name, const std::optional<std::string>& value) : FName(std::move(name)) {
         if (const char* old = std::getenv(FName.c_str())) FOld = old;
-        if (value) setenv(FName.c_str(), value->c_str(), 1);
-        else unsetenv(FName.c_str());
+        Set(value);
     }
-    ~ScopedEnv() {
-        if (FOld) setenv(FName.c_str(), FOld->c_str(), 1);
-        else unsetenv(FName.c_str());
-    }
+    ~ScopedEnv() { Set(FOld); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    void Set(const std::optional<std::string>& value) {
+#if defined(_WIN32)
+        _putenv_s(FName.c_str(), value ? value->c_str() : "");  // "" removes it
+#else
+        if (value) setenv(FName.c_str(), value->c_str(), 1);
+        else unsetenv(FName.c_str());
+#endif
+    }
     std::string FName;
     std::optional<std::string> FOld;
 };
@@ -49,14 +55,14 @@ public:
         FPath = std::filesystem::temp_directory_path() /
                 ("calidor-test-" + std::to_string(random()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(FPath);
-        chmod(FPath.c_str(), 0700);
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all);
     }
     ~TempDir() {
         std::error_code ignored;
         // Folders a test made read-only must become writable again to go.
         for (auto it = std::filesystem::recursive_directory_iterator(FPath, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-            if (it->is_directory(ignored)) chmod(it->path().c_str(), 0700);
+            if (it->is_directory(ignored)) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(FPath, ignored);
     }
     TempDir(const TempDir&) = delete;
