@@ -57,6 +57,9 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             gCurrent.lParam == lParam)
             msg.native = &gCurrent;
         result = (*proc)(msg);
+        // A procedure of ours hears WM_PAINT as news that the window needs
+        // drawing, and draws in its own time: the system must not repeat it.
+        if (message == WM_PAINT) ValidateRect(hwnd, nullptr);
     } else {
         result = DefWindowProcW(hwnd, message, wParam, lParam);
     }
