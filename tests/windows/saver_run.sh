@@ -1,0 +1,27 @@
+# "/s": the burning fire covers the whole screen (no sound device under Wine
+# here: the device disables itself and the fire burns on), a second copy is
+# refused while the first runs, and a key ends the run.
+source "$WIN_LIB"
+
+run_program /s
+FIRST=$PID
+sleep 10
+kill -0 "$FIRST" 2>/dev/null || fail "the run ended by itself"
+screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
+covering=$(xwininfo -root -children | grep -c "${screen/x/x}+0+0" || true)
+[ "$covering" -ge 1 ] || fail "no window covers the screen ($screen)"
+grab "$E2E_DIR/run.png"
+share=$(fire_share "$E2E_DIR/run.png")
+echo "fire: $share per mille of the screen"
+[ "$share" -ge 30 ] || fail "the screen does not show the fire ($share per mille)"
+
+# A second copy while the first runs shows nothing and ends at once.
+run_program /s
+wait_for_exit "$PID" 20
+kill -0 "$FIRST" 2>/dev/null || fail "the second copy ended the first"
+
+xdotool key space
+wait_for_exit "$FIRST" 15
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+no_message_boxes
+echo "ok"
