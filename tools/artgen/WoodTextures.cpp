@@ -1,0 +1,142 @@
+// The wood: the oak mantel and the logs' bark, end grain and split faces, with
+// the wrought iron of the grate beside them (see FireplaceTextures.h).
+#include <cmath>
+
+#include "FireplaceLayout.h"
+#include "FireplaceTextures.h"
+#include "Noise.h"
+
+namespace calidor::artgen {
+
+namespace {
+
+using namespace layout;
+
+// Growth rings seen on a sawn face: r is the distance from the tree's heart.
+float Latewood(float r, float spacing) {
+    const float ring = r / spacing - std::floor(r / spacing);
+    return SmoothStep(0.55f, 0.8f, ring) * SmoothStep(1.0f, 0.85f, ring);
+}
+
+// The oak beam at (x, y, z) of its surface.
+Rgb Oak(float x, float y, float z) {
+    // The heart runs along the beam, above and behind it.
+    const float dy = y - (MantelTop + 9), dz = z - 2;
+    float r = std::sqrt(dy * dy + dz * dz);
+    r += 2.2f * Fractal(x * 0.015f, r * 0.08f, 91, 3);
+    // Two knots on the front face swirl the grain round them.
+    const float knots[][2] = {{-63, 156}, {38, 158.5f}};
+    float knot = 0;
+    for (const auto& k : knots) {
+        const float kx = (x - k[0]) / 2.2f, ky = (y - k[1]) / 1.3f;
+        const float d2 = kx * kx + ky * ky;
+        r += 4.0f / (1 + d2 * 0.6f);
+        knot = std::fmax(knot, 1 / (1 + d2 * 3));
+    }
+    const float late = Latewood(r, 1.1f);
+    const float fibre = ValueNoise(x * 0.25f, (y + z) * 7, 92);
+    Rgb colour = Mix(Rgb255(116, 78, 47), Rgb255(64, 40, 25), 0.75f * late);
+    colour = colour * (0.86f + 0.2f * fibre) * (0.85f + 0.25f * Fractal(x * 0.05f, (y + z) * 0.3f, 93, 3));
+    return Mix(colour, Rgb255(40, 24, 15), SmoothStep(0.3f, 0.8f, knot));
+}
+
+// Bark once round a log: a is the place along the log (0..1), f the way round
+// (0..1, the fire-facing side at 0.5).
+Rgb Bark(float a, float f) {
+    const float plates = Fractal(a * 5, f * 26, 101, 4, 0, 26);
+    const float fissure = SmoothStep(0.14f, 0.02f, std::fabs(2 * plates - 1));
+    const float tone = Fractal(a * 12, f * 12, 102, 3, 0, 12);
+    Rgb colour = Rgb255(98, 84, 68) * (0.72f + 0.45f * tone) * (0.88f + 0.2f * ValueNoise(a * 300, f * 96, 103, 0, 96));
+    colour = Mix(colour, Rgb255(34, 27, 21), fissure * 0.9f);
+    // Charred where it faces the fire, most in the middle of the log, crazed
+    // into small blocks whose seams glow.
+    const float middle = 1 - (2 * a - 1) * (2 * a - 1);
+    const float around = SmoothStep(0.16f, 0.36f, f) * SmoothStep(0.84f, 0.64f, f);
+    const float charNoise = Fractal(a * 8, f * 8, 104, 3, 0, 8);
+    const float charred = Clamp01(around * (0.55f + 0.5f * middle) + (charNoise - 0.5f) * 0.6f);
+    const CellSample blocks = Cellular(a * 40, f * 14, 105, 0, 14);
+    const float seam = SmoothStep(0.12f, 0.0f, blocks.F2 - blocks.F1);
+    Rgb ash = Rgb255(26, 21, 19) * (0.8f + 0.5f * HashUnit(blocks.CellX, blocks.CellY, 106));
+    ash = Mix(ash, Rgb255(150, 40, 10), seam * SmoothStep(0.6f, 0.95f, charred));
+    return Mix(colour, ash, SmoothStep(0.25f, 0.6f, charred));
+}
+
+// A sawn end of a log: p, q from -1 to 1 across the disc; bark beyond 0.86.
+Rgb EndGrain(float p, float q, uint32_t seed) {
+    const float px = p - 0.07f * (HashUnit(1, 1, seed) - 0.5f), qy = q - 0.07f * (HashUnit(2, 2, seed) - 0.5f);
+    const float r = std::sqrt(px * px + qy * qy);
+    const float wobble = 0.03f * (Fractal(p * 3 + 10, q * 3, seed, 3) - 0.5f);
+    const float rr = r + wobble;
+    if (rr > 0.86f) return Bark(HashUnit(int32_t(p * 50), int32_t(q * 50), seed) * 0.2f, 0.1f) * 0.7f;
+    const float late = Latewood(rr, 0.07f);
+    Rgb colour = Mix(Rgb255(214, 176, 124), Rgb255(168, 120, 76), 0.8f * late);
+    colour = colour * (0.85f + 0.2f * Fractal(p * 6, q * 6, seed + 1, 3));
+    // The outer rings are darker sapwood, a thin pale cambium next to the bark.
+    colour = colour * (1 - 0.25f * SmoothStep(0.6f, 0.84f, rr));
+    // Drying has opened a few checks from the heart outwards.
+    for (int k = 0; k < 3; ++k) {
+        const float angle = 2 * Pi * HashUnit(k, 7, seed);
+        const float ax = Cos(angle), ay = Sin(angle);
+        const float along = px * ax + qy * ay, across = std::fabs(-px * ay + qy * ax);
+        const float width = 0.004f + 0.03f * along * HashUnit(k, 9, seed);
+        if (along > 0.05f && along < 0.55f + 0.3f * HashUnit(k, 8, seed) && across < width)
+            colour = Rgb255(46, 32, 22);
+    }
+    // Smoke has darkened the cut, most at its rim.
+    return colour * (1 - 0.35f * SmoothStep(0.45f, 0.86f, rr)) * (0.9f + 0.1f * ValueNoise(p * 40, q * 40, seed + 2));
+}
+
+// The split face of a log: a along it, w across it (0..1).
+Rgb SplitFace(float a, float w) {
+    const float streak = Fractal(a * 3, w * 30, 111, 4);
+    const float fibre = ValueNoise(a * 40, w * 160, 112);
+    Rgb colour = Mix(Rgb255(200, 158, 108), Rgb255(150, 106, 66), SmoothStep(0.4f, 0.7f, streak));
+    colour = colour * (0.85f + 0.2f * fibre);
+    // Scorched towards its edges and in patches.
+    const float scorch = Clamp01(SmoothStep(0.3f, 0.0f, std::fmin(w, 1 - w)) + (Fractal(a * 6, w * 4, 113, 3) - 0.55f) * 1.5f);
+    return Mix(colour, Rgb255(38, 28, 22), scorch * 0.85f);
+}
+
+Rgb Iron(float a, float w) {
+    const float hammered = Fractal(a * 20, w * 20, 121, 3);
+    const float rust = SmoothStep(0.62f, 0.75f, Fractal(a * 6, w * 6, 122, 4));
+    return Mix(Rgb255(46, 43, 41) * (0.75f + 0.5f * hammered), Rgb255(92, 52, 32), rust * 0.7f);
+}
+
+}  // namespace
+
+Picture MantelWood() {
+    Picture picture(1024, 256);
+    picture.Fill([](float u, float v) {
+        const float x = MantelLeft + (MantelRight - MantelLeft) * u;
+        if (v < 0.5f) {
+            const float y = MantelTop - (MantelTop - MantelBottom) * (v / 0.5f);
+            // The arrises are worn darker.
+            const float edge = std::fmin(MantelTop - y, y - MantelBottom);
+            return Oak(x, y, MantelFront) * (0.7f + 0.3f * SmoothStep(0, 1.2f, edge));
+        }
+        const float z = MantelFront - (MantelFront - WallZ) * ((v - 0.5f) / 0.5f);
+        // Underneath, towards the wall, the shelf lies in its own shadow.
+        return Oak(x, MantelBottom, z) * (0.7f + 0.3f * SmoothStep(0, 1.2f, MantelFront - z)) *
+               (1 - 0.4f * SmoothStep(MantelFront - 10, WallZ, z));
+    });
+    return picture;
+}
+
+Picture LogAtlas() {
+    using namespace logatlas;
+    Picture picture(1024, 512);
+    picture.Fill([](float u, float v) {
+        const float t = 1 - v;  // texture coordinate, 0 at the bottom
+        if (t >= BarkV0) return Bark(u, (t - BarkV0) / (BarkV1 - BarkV0));
+        const float w = t / LowerV1;
+        for (int k = 0; k < 2; ++k)
+            if (u >= EndGrainU0[k] && u < EndGrainU0[k] + 0.25f)
+                return EndGrain((u - EndGrainU0[k]) / 0.125f - 1, w * 2 - 1, 131 + uint32_t(k) * 7);
+        if (u < SplitU1) return SplitFace((u - SplitU0) / (SplitU1 - SplitU0), w);
+        return Iron((u - IronU0) / (IronU1 - IronU0), w);
+    });
+    return picture;
+}
+
+}  // namespace calidor::artgen
