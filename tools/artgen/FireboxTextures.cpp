@@ -46,10 +46,10 @@ Picture FireboxWalls() {
 
         Rgb colour;
         if (mortar) {
-            colour = Rgb255(120, 108, 94) * (0.75f + 0.35f * ValueNoise(s * 2, h * 2, 63));
+            colour = Rgb255(96, 84, 74) * (0.75f + 0.35f * ValueNoise(s * 2, h * 2, 63));
         } else {
             const float tone = HashUnit(brick, course, 64), red = HashUnit(brick, course, 65);
-            colour = Mix(Rgb255(170, 128, 92), Rgb255(150, 92, 64), red) * (0.75f + 0.35f * tone);
+            colour = Mix(Rgb255(150, 100, 72), Rgb255(132, 70, 48), red) * (0.72f + 0.38f * tone);
             colour = colour * (0.8f + 0.3f * Fractal(s * 0.8f, h * 0.8f, 66, 3)) * (0.9f + 0.15f * ValueNoise(s * 4, h * 4, 67));
             colour = colour * (0.7f + 0.3f * SmoothStep(BrickMortar, BrickMortar + 1.4f, joint));
         }
@@ -78,8 +78,10 @@ Picture AshBed() {
         const float powder = Fractal(u * 6, v * 6, 71, 5, 6, 6);
         Rgb colour = Rgb255(132, 126, 118) * (0.65f + 0.5f * powder);
         // Scattered bits of charcoal.
-        const CellSample bits = Cellular(u * 24, v * 24, 72, 24, 24);
-        if (bits.F1 < 0.22f + 0.2f * HashUnit(bits.CellX, bits.CellY, 73) && HashUnit(bits.CellX, bits.CellY, 74) < 0.45f)
+        const float wu = u + (Fractal(u * 16, v * 16, 77, 2, 16, 16) - 0.5f) * 0.03f;
+        const float wv = v + (Fractal(u * 16, v * 16, 78, 2, 16, 16) - 0.5f) * 0.03f;
+        const CellSample bits = Cellular(wu * 32, wv * 32, 72, 32, 32);
+        if (bits.F1 < 0.12f + 0.22f * HashUnit(bits.CellX, bits.CellY, 73) && HashUnit(bits.CellX, bits.CellY, 74) < 0.4f)
             colour = Rgb255(30, 26, 24) * (0.8f + 0.5f * ValueNoise(u * 96, v * 96, 75, 96, 96));
         // A few dull embers.
         if (bits.F1 < 0.12f && HashUnit(bits.CellX, bits.CellY, 76) < 0.06f) colour = Glow(0.35f);
@@ -98,9 +100,9 @@ Picture EmberBed() {
         const float crack = SmoothStep(0.14f, 0.0f, coal.F2 - coal.F1);
         const float surface = Fractal(u * 48, v * 48, 85, 3, 48, 48);
         // Some coals glow through, the rest are dark with glowing seams.
-        float heat = glowOfCoal > 0.55f ? 0.35f + 0.4f * surface * glowOfCoal : 0.08f * surface;
-        heat = std::fmax(heat, crack * (0.45f + 0.4f * glowOfCoal));
-        return Glow(heat * (0.8f + 0.3f * Fractal(u * 3, v * 3, 86, 2, 3, 3)));
+        float heat = glowOfCoal > 0.7f ? 0.25f + 0.35f * surface * glowOfCoal : 0.06f * surface;
+        heat = std::fmax(heat, crack * (0.3f + 0.4f * glowOfCoal));
+        return Glow(heat * (0.7f + 0.4f * Fractal(u * 3, v * 3, 86, 2, 3, 3)));
     });
     return picture;
 }

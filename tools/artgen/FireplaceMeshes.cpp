@@ -15,11 +15,15 @@ using namespace layout;
 
 const Vec3 Front{0, 0, 1}, Up{0, 1, 0}, Down{0, -1, 0};
 
+// The wall round the surround (behind it the firebox goes back into the chimney breast).
 Object3dm Wall() {
     MeshBuilder mesh("Wall", "Wall");
-    const float left = -300, right = 300, top = 320;
-    mesh.Patch({left, FloorY, WallZ}, {right, FloorY, WallZ}, {right, top, WallZ}, {left, top, WallZ}, 16, 10, Front,
-               [](Vec3 p) { return Vec2{p.X / 64, p.Y / 64}; });
+    const float left = -300, right = 300, top = 320, z = WallZ;
+    const auto uv = [](Vec3 p) { return Vec2{p.X / 64, p.Y / 64}; };
+    mesh.Patch({left, FloorY, z}, {SurroundLeft, FloorY, z}, {SurroundLeft, top, z}, {left, top, z}, 8, 12, Front, uv);
+    mesh.Patch({SurroundRight, FloorY, z}, {right, FloorY, z}, {right, top, z}, {SurroundRight, top, z}, 8, 12, Front, uv);
+    mesh.Patch({SurroundLeft, SurroundTop, z}, {SurroundRight, SurroundTop, z}, {SurroundRight, top, z},
+               {SurroundLeft, top, z}, 12, 6, Front, uv);
     return mesh.Take();
 }
 

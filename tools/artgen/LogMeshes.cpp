@@ -175,7 +175,7 @@ Object3dm Embers() {
 std::vector<uint8_t> LogsModel() {
     return Write3dm(
         {
-            TexturedMaterial("Logs", "Logs.jpg", 210, 230),
+            TexturedMaterial("Logs", "Logs.jpg", 170, 190),
             TexturedMaterial("Embers", "Embers.jpg", 0, 0, 255),
         },
         {Logs(), Embers()});

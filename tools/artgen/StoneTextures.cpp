@@ -90,8 +90,8 @@ StoneHit SurroundStone(float x, float y, const std::vector<Course>& courses) {
 }
 
 const Rgb StonePalette[] = {
-    Rgb255(128, 118, 106), Rgb255(141, 128, 111), Rgb255(112, 104, 97), Rgb255(124, 110, 95),
-    Rgb255(147, 135, 119), Rgb255(104, 97, 90),   Rgb255(134, 117, 99), Rgb255(119, 113, 107),
+    Rgb255(126, 116, 104), Rgb255(146, 130, 106), Rgb255(108, 106, 106), Rgb255(122, 100, 82),
+    Rgb255(138, 116, 104), Rgb255(100, 94, 88),   Rgb255(132, 122, 110), Rgb255(116, 108, 98),
 };
 
 Rgb StoneColour(uint32_t id, float x, float y) {
@@ -102,15 +102,15 @@ Rgb StoneColour(uint32_t id, float x, float y) {
     const float cloud = Fractal(x * 0.09f + seed, y * 0.09f, 11, 4);
     const float grain = ValueNoise(x * 2.6f, y * 2.6f, 12);
     const CellSample pits = Cellular(x * 0.9f, y * 0.9f, 13);
-    const float pit = pits.F1 < 0.16f && HashUnit(pits.CellX, pits.CellY, 14) < 0.35f ? 0.72f : 1.0f;
-    base = base * (0.78f + 0.42f * cloud) * (0.9f + 0.2f * grain) * pit;
+    const float pit = pits.F1 < 0.11f && HashUnit(pits.CellX, pits.CellY, 14) < 0.2f ? 0.86f : 1.0f;
+    base = base * (0.74f + 0.5f * cloud) * (0.93f + 0.14f * grain) * pit;
     const float warm = Fractal(x * 0.05f + 40, y * 0.05f, 15, 3);
     return Mix(base, base * Rgb{1.08f, 0.98f, 0.86f}, warm);
 }
 
 Rgb MortarColour(float x, float y) {
     const float n = Fractal(x * 1.3f, y * 1.3f, 21, 3);
-    return Rgb255(118, 110, 98) * (0.7f + 0.45f * n);
+    return Rgb255(88, 82, 74) * (0.75f + 0.4f * n);
 }
 
 // The stone face at (x, y): joints warped a little so no edge is ruler-straight.
@@ -121,10 +121,13 @@ Rgb SurroundAt(float x, float y, const std::vector<Course>& courses) {
     const float mortar = 0.75f + 0.4f * ValueNoise(x * 0.7f, y * 0.7f, 33);
     Rgb colour;
     if (hit.Joint < mortar) {
-        colour = MortarColour(x, y) * (0.75f + 0.25f * SmoothStep(0, mortar, mortar - hit.Joint));
+        // Recessed: shaded where it meets the stones.
+        colour = MortarColour(x, y) * (0.7f + 0.3f * SmoothStep(0, mortar, mortar - hit.Joint));
     } else {
-        const float bevel = SmoothStep(mortar, mortar + 2.8f, hit.Joint);
-        colour = StoneColour(hit.Id, x, y) * (0.6f + 0.4f * bevel);
+        // Each face bulges a little and its arrises are rounded.
+        const float arris = SmoothStep(mortar, mortar + 1.6f, hit.Joint);
+        const float bulge = SmoothStep(mortar, mortar + 7, hit.Joint);
+        colour = StoneColour(hit.Id, x, y) * (0.66f + 0.22f * arris + 0.12f * bulge);
     }
     // The corners of the opening are worn a little darker.
     if (y < OpeningTop + 1.5f && std::fabs(x) > OpeningHalfWidth - 1.5f)

@@ -25,40 +25,47 @@ Rgb Oak(float x, float y, float z) {
     float r = std::sqrt(dy * dy + dz * dz);
     r += 2.2f * Fractal(x * 0.015f, r * 0.08f, 91, 3);
     // Two knots on the front face swirl the grain round them.
-    const float knots[][2] = {{-63, 156}, {38, 158.5f}};
+    const float knots[][2] = {{-63, 156}, {47, 158.5f}};
     float knot = 0;
     for (const auto& k : knots) {
-        const float kx = (x - k[0]) / 2.2f, ky = (y - k[1]) / 1.3f;
+        const float kx = (x - k[0]) / 1.4f, ky = (y - k[1]) / 0.9f;
         const float d2 = kx * kx + ky * ky;
-        r += 4.0f / (1 + d2 * 0.6f);
-        knot = std::fmax(knot, 1 / (1 + d2 * 3));
+        r += 2.5f / (1 + d2 * 0.5f);
+        knot = std::fmax(knot, 1 / (1 + d2 * 4));
     }
     const float late = Latewood(r, 1.1f);
     const float fibre = ValueNoise(x * 0.25f, (y + z) * 7, 92);
     Rgb colour = Mix(Rgb255(116, 78, 47), Rgb255(64, 40, 25), 0.75f * late);
     colour = colour * (0.86f + 0.2f * fibre) * (0.85f + 0.25f * Fractal(x * 0.05f, (y + z) * 0.3f, 93, 3));
-    return Mix(colour, Rgb255(40, 24, 15), SmoothStep(0.3f, 0.8f, knot));
+    return Mix(colour, Rgb255(52, 32, 20), 0.8f * SmoothStep(0.3f, 0.9f, knot));
 }
 
 // Bark once round a log: a is the place along the log (0..1), f the way round
 // (0..1, the fire-facing side at 0.5).
 Rgb Bark(float a, float f) {
-    const float plates = Fractal(a * 5, f * 26, 101, 4, 0, 26);
-    const float fissure = SmoothStep(0.14f, 0.02f, std::fabs(2 * plates - 1));
-    const float tone = Fractal(a * 12, f * 12, 102, 3, 0, 12);
-    Rgb colour = Rgb255(98, 84, 68) * (0.72f + 0.45f * tone) * (0.88f + 0.2f * ValueNoise(a * 300, f * 96, 103, 0, 96));
-    colour = Mix(colour, Rgb255(34, 27, 21), fissure * 0.9f);
-    // Charred where it faces the fire, most in the middle of the log, crazed
-    // into small blocks whose seams glow.
+    // Thick plates of bark split by deep fissures running along the log.
+    const float warp = (Fractal(a * 4, f * 8, 100, 3, 0, 8) - 0.5f) * 0.6f;
+    const float plates = Fractal(a * 4 + warp, f * 34, 101, 4, 0, 34);
+    const float fissure = SmoothStep(0.22f, 0.04f, std::fabs(2 * plates - 1));
+    const float tone = Fractal(a * 10, f * 10, 102, 3, 0, 10);
+    const float rough = ValueNoise(a * 400, f * 128, 103, 0, 128);
+    Rgb colour = Mix(Rgb255(66, 54, 44), Rgb255(92, 86, 78), SmoothStep(0.55f, 0.8f, tone));
+    colour = colour * (0.8f + 0.3f * rough) * (0.85f + 0.25f * plates);
+    colour = Mix(colour, Rgb255(22, 17, 13), fissure);
+    // Charred where it faces the fire, most in the middle of the log: black
+    // and crazed into small blocks whose seams glow, scorched brown round it.
     const float middle = 1 - (2 * a - 1) * (2 * a - 1);
-    const float around = SmoothStep(0.16f, 0.36f, f) * SmoothStep(0.84f, 0.64f, f);
+    const float around = SmoothStep(0.06f, 0.3f, f) * SmoothStep(0.94f, 0.7f, f);
     const float charNoise = Fractal(a * 8, f * 8, 104, 3, 0, 8);
-    const float charred = Clamp01(around * (0.55f + 0.5f * middle) + (charNoise - 0.5f) * 0.6f);
-    const CellSample blocks = Cellular(a * 40, f * 14, 105, 0, 14);
-    const float seam = SmoothStep(0.12f, 0.0f, blocks.F2 - blocks.F1);
-    Rgb ash = Rgb255(26, 21, 19) * (0.8f + 0.5f * HashUnit(blocks.CellX, blocks.CellY, 106));
-    ash = Mix(ash, Rgb255(150, 40, 10), seam * SmoothStep(0.6f, 0.95f, charred));
-    return Mix(colour, ash, SmoothStep(0.25f, 0.6f, charred));
+    const float charred = Clamp01(around * (0.6f + 0.45f * middle) + (charNoise - 0.5f) * 0.7f);
+    const CellSample blocks = Cellular(a * 30, f * 16, 105, 0, 16);
+    const float seam = SmoothStep(0.1f, 0.0f, blocks.F2 - blocks.F1);
+    const float sheen = HashUnit(blocks.CellX, blocks.CellY, 106);
+    Rgb coal = Rgb255(20, 17, 15) * (0.7f + 0.8f * sheen * SmoothStep(0.0f, 0.5f, blocks.F2 - blocks.F1));
+    coal = Mix(coal, Rgb255(8, 6, 5), seam);
+    coal = Mix(coal, Rgb255(170, 44, 8), seam * SmoothStep(0.75f, 1.0f, charred) * SmoothStep(0.3f, 0.8f, middle));
+    colour = Mix(colour, Rgb255(48, 34, 24) * (0.8f + 0.4f * rough), SmoothStep(0.1f, 0.4f, charred));
+    return Mix(colour, coal, SmoothStep(0.35f, 0.62f, charred));
 }
 
 // A sawn end of a log: p, q from -1 to 1 across the disc; bark beyond 0.86.
@@ -74,13 +81,14 @@ Rgb EndGrain(float p, float q, uint32_t seed) {
     // The outer rings are darker sapwood, a thin pale cambium next to the bark.
     colour = colour * (1 - 0.25f * SmoothStep(0.6f, 0.84f, rr));
     // Drying has opened a few checks from the heart outwards.
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 2; ++k) {
         const float angle = 2 * Pi * HashUnit(k, 7, seed);
         const float ax = Cos(angle), ay = Sin(angle);
-        const float along = px * ax + qy * ay, across = std::fabs(-px * ay + qy * ax);
-        const float width = 0.004f + 0.03f * along * HashUnit(k, 9, seed);
-        if (along > 0.05f && along < 0.55f + 0.3f * HashUnit(k, 8, seed) && across < width)
-            colour = Rgb255(46, 32, 22);
+        const float along = px * ax + qy * ay;
+        const float across = std::fabs(-px * ay + qy * ax + 0.03f * (ValueNoise(along * 12, float(k), seed + 3) - 0.5f));
+        const float reach = 0.45f + 0.4f * HashUnit(k, 8, seed);
+        const float width = 0.022f * (1 - along / reach) * (along / reach) * 4 * (0.5f + HashUnit(k, 9, seed));
+        if (along > 0.0f && along < reach && across < width) colour = colour * 0.35f;
     }
     // Smoke has darkened the cut, most at its rim.
     return colour * (1 - 0.35f * SmoothStep(0.45f, 0.86f, rr)) * (0.9f + 0.1f * ValueNoise(p * 40, q * 40, seed + 2));
