@@ -56,6 +56,8 @@ std::string CombinePath(std::string_view basePath, std::string_view name) {
     return std::string(basePath) + std::string(name);
 }
 
+std::string_view FileNamePart(std::string_view name) { return name.substr(FolderPart(name).size()); }
+
 // --- opening and closing ---
 
 TResourceLoader::~TResourceLoader() {

@@ -26,6 +26,8 @@ using TSetNames = std::initializer_list<std::pair<std::string_view, uint32_t>>;
 // name itself when it has a folder or drive part ('\', '/' or ':'), else
 // basePath followed by name.
 std::string CombinePath(std::string_view basePath, std::string_view name);
+// The part of a file name after its folder or drive part.
+std::string_view FileNamePart(std::string_view name);
 
 class TResourceLoader {
 public:

@@ -183,14 +183,14 @@ constexpr Decoder kDecoders[] = {{".bmp", DecodeBmp}, {".jpg", DecodeJpeg}, {".j
 
 // From the last '.' of the file-name part, lower-cased ("" when none).
 std::string LowerExtension(std::string_view fileName) {
-    std::string name = ExtractFileName(fileName);
+    std::string_view name = FileNamePart(fileName);
     size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : LowerCase(std::string_view(name).substr(dot));
+    return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot));
 }
 
 std::string WithoutExtension(std::string_view fileName) {
-    std::string name = ExtractFileName(fileName);
-    return name.substr(0, name.rfind('.'));
+    std::string_view name = FileNamePart(fileName);
+    return std::string(name.substr(0, name.rfind('.')));
 }
 
 std::vector<std::string> Lines(const std::vector<unsigned char>& bytes) {
@@ -277,8 +277,13 @@ TBitmap TSceneTexture::LoadBitmap(const std::string& fileName) {
     TBitmap bitmap;
     for (const Decoder& decoder : kDecoders) {
         if (decoder.extension != extension) continue;
+        std::optional<std::vector<unsigned char>> bytes;
         try {
-            std::optional<std::vector<unsigned char>> bytes = ReadSceneFile(fileName, loadFromFile_ || ReadsFromDisk());
+            bytes = ReadSceneFile(fileName, loadFromFile_ || ReadsFromDisk());
+        } catch (const Error& e) {
+            throw Error(std::string("TSceneTexture.LoadBitmap error: ") + e.what());
+        }
+        try {
             if (bytes) bitmap = decoder.decode(*bytes);
         } catch (const Error& e) {
             throw Error("TSceneTexture.LoadBitmap error: " + fileName + ": " + e.what());
@@ -466,7 +471,7 @@ void TSceneTextureList::Rebuild() {
 
 TSceneTexture* TSceneTextureList::AddMadeTexture(const std::string& name, TTextureFormat format,
                                                  const std::string& textureFile, const std::string& alphaFile) {
-    const std::string itemName = ExtractFileName(name);
+    const std::string itemName(FileNamePart(name));
     if (auto* present = dynamic_cast<TSceneTexture*>(FindItem(itemName))) return present;
     auto made = std::make_unique<TSceneTexture>();
     made->Name = itemName;
