@@ -69,8 +69,12 @@ void WriteObject(Text& out, const Object3dm& o) {
     out.Section("Object", 1);
     out.Line("Name " + o.Name);
     const auto& m = o.Matrix;
-    out.Section("Transform", 1);
-    out.Line("(matrix3 " + Vector(m[0], m[1], m[2]) + " " + Vector(m[3], m[4], m[5]) + " " + Vector(m[6], m[7], m[8]) +
+    // As a modelling tool exports it: only the last line's matrix counts.
+    out.Section("Transform", 4);
+    out.Line("Position " + Vector(m[9], m[10], m[11]));
+    out.Line("Rotation (quat 0 0 0 1)");
+    out.Line("Scale (matrix3 [1,0,0] [0,1,0] [0,0,1] [0,0,0])");
+    out.Line("Matrix (matrix3 " + Vector(m[0], m[1], m[2]) + " " + Vector(m[3], m[4], m[5]) + " " + Vector(m[6], m[7], m[8]) +
              " " + Vector(m[9], m[10], m[11]) + ")");
     out.Section("Vertices", o.Vertices.size());
     for (const Vec3& v : o.Vertices) out.Line(Vector(v.X, v.Y, v.Z));
