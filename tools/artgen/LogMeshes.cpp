@@ -52,7 +52,7 @@ Vec3 Outward(const Frame& f, float turn) {
 // A log's surface is a little lumpy and it tapers towards its end.
 float RadiusAt(const Log& log, int ring, int step) {
     const float bump = ValueNoise(float(ring) * 0.9f, float(step) * 0.7f, log.Seed, 0, 0);
-    return log.Radius * (0.93f + 0.14f * bump) * (1 - 0.07f * float(ring) / Along);
+    return log.Radius * (0.9f + 0.2f * bump) * (1 - 0.07f * float(ring) / Along);
 }
 
 void AddBark(MeshBuilder& mesh, const Log& log, const Frame& f, float turn0, float turn1, int steps) {

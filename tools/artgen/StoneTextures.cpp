@@ -96,14 +96,15 @@ const Rgb StonePalette[] = {
 
 Rgb StoneColour(uint32_t id, float x, float y) {
     const uint32_t h = Hash(int32_t(id), 3, 0x570E);
-    Rgb base = StonePalette[h % std::size(StonePalette)] * (0.88f + 0.24f * HashUnit(int32_t(id), 5, 0x570E));
+    Rgb base = StonePalette[h % std::size(StonePalette)] * (0.84f + 0.32f * HashUnit(int32_t(id), 5, 0x570E));
     // Each stone has its own cloudy pattern, grain and small pits.
     const float seed = float(id % 97) * 13.7f;
     const float cloud = Fractal(x * 0.09f + seed, y * 0.09f, 11, 4);
     const float grain = ValueNoise(x * 2.6f, y * 2.6f, 12);
     const CellSample pits = Cellular(x * 0.9f, y * 0.9f, 13);
     const float pit = pits.F1 < 0.11f && HashUnit(pits.CellX, pits.CellY, 14) < 0.2f ? 0.86f : 1.0f;
-    base = base * (0.74f + 0.5f * cloud) * (0.93f + 0.14f * grain) * pit;
+    const float detail = Fractal(x * 0.6f + seed, y * 0.6f, 16, 4);
+    base = base * (0.74f + 0.5f * cloud) * (0.78f + 0.44f * detail) * (0.9f + 0.2f * grain) * pit;
     const float warm = Fractal(x * 0.05f + 40, y * 0.05f, 15, 3);
     return Mix(base, base * Rgb{1.08f, 0.98f, 0.86f}, warm);
 }
@@ -118,7 +119,7 @@ Rgb SurroundAt(float x, float y, const std::vector<Course>& courses) {
     const float wx = x + (Fractal(x * 0.11f, y * 0.11f, 31, 3) - 0.5f) * 2.6f;
     const float wy = y + (Fractal(x * 0.11f, y * 0.11f, 32, 3) - 0.5f) * 2.6f;
     const StoneHit hit = SurroundStone(wx, wy, courses);
-    const float mortar = 0.75f + 0.4f * ValueNoise(x * 0.7f, y * 0.7f, 33);
+    const float mortar = 0.5f + 0.35f * ValueNoise(x * 0.7f, y * 0.7f, 33);
     Rgb colour;
     if (hit.Joint < mortar) {
         // Recessed: shaded where it meets the stones.

@@ -45,13 +45,15 @@ Rgb Oak(float x, float y, float z) {
 Rgb Bark(float a, float f) {
     // Thick plates of bark split by deep fissures running along the log.
     const float warp = (Fractal(a * 4, f * 8, 100, 3, 0, 8) - 0.5f) * 0.6f;
-    const float plates = Fractal(a * 4 + warp, f * 34, 101, 4, 0, 34);
-    const float fissure = SmoothStep(0.22f, 0.04f, std::fabs(2 * plates - 1));
+    const float plates = Fractal(a * 4 + warp, f * 18, 101, 4, 0, 18);
+    const float ridge = std::fabs(2 * plates - 1);
+    const float fissure = SmoothStep(0.3f, 0.06f, ridge);
     const float tone = Fractal(a * 10, f * 10, 102, 3, 0, 10);
-    const float rough = ValueNoise(a * 400, f * 128, 103, 0, 128);
-    Rgb colour = Mix(Rgb255(66, 54, 44), Rgb255(92, 86, 78), SmoothStep(0.55f, 0.8f, tone));
-    colour = colour * (0.8f + 0.3f * rough) * (0.85f + 0.25f * plates);
-    colour = Mix(colour, Rgb255(22, 17, 13), fissure);
+    const float rough = Fractal(a * 200, f * 64, 103, 2, 0, 64);
+    Rgb colour = Mix(Rgb255(70, 57, 46), Rgb255(98, 91, 82), SmoothStep(0.55f, 0.8f, tone));
+    // The plates stand out: lighter on their backs, darker into the furrows.
+    colour = colour * (0.75f + 0.45f * rough) * (0.6f + 0.5f * SmoothStep(0.1f, 0.7f, ridge));
+    colour = Mix(colour, Rgb255(20, 15, 12), fissure);
     // Charred where it faces the fire, most in the middle of the log: black
     // and crazed into small blocks whose seams glow, scorched brown round it.
     const float middle = 1 - (2 * a - 1) * (2 * a - 1);
@@ -63,7 +65,7 @@ Rgb Bark(float a, float f) {
     const float sheen = HashUnit(blocks.CellX, blocks.CellY, 106);
     Rgb coal = Rgb255(20, 17, 15) * (0.7f + 0.8f * sheen * SmoothStep(0.0f, 0.5f, blocks.F2 - blocks.F1));
     coal = Mix(coal, Rgb255(8, 6, 5), seam);
-    coal = Mix(coal, Rgb255(170, 44, 8), seam * SmoothStep(0.75f, 1.0f, charred) * SmoothStep(0.3f, 0.8f, middle));
+    coal = Mix(coal, Rgb255(170, 44, 8), seam * SmoothStep(0.6f, 0.95f, charred) * SmoothStep(0.2f, 0.7f, middle));
     colour = Mix(colour, Rgb255(48, 34, 24) * (0.8f + 0.4f * rough), SmoothStep(0.1f, 0.4f, charred));
     return Mix(colour, coal, SmoothStep(0.35f, 0.62f, charred));
 }
