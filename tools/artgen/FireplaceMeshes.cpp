@@ -45,6 +45,34 @@ Object3dm Surround() {
     return mesh.Take();
 }
 
+// Two oak brackets under the shelf's ends, standing out from the surround:
+// a block whose lower front is bevelled. The profile, as (z, y), runs round
+// the side face.
+void AddCorbels(MeshBuilder& mesh) {
+    const float top = MantelBottom, bottom = top - 14, front = 16, bevelY = top - 7, bevelZ = 7;
+    const Vec3 profile[] = {{0, top, SurroundZ}, {0, top, front}, {0, bevelY, front}, {0, bottom, bevelZ}, {0, bottom, SurroundZ}};
+    const float width = MantelRight - MantelLeft;
+    // The front band of the mantel's texture, laid on every face.
+    const auto uv = [&](float across, float y) { return Vec2{(across - MantelLeft) / width, 0.5f + 0.5f * (y - bottom) / (top - bottom)}; };
+    for (const float side : {-1.0f, 1.0f}) {
+        const float inner = side * 84, outer = side * 96;
+        const auto at = [](Vec3 p, float x) { return Vec3{x, p.Y, p.Z}; };
+        // The front, the bevel and the underside, each a strip between the two side faces.
+        const Vec3 facings[] = {Front, {0, -7, 9}, Down};
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 a = profile[k + 1], b = profile[k + 2];
+            const float along = k == 2 ? a.Z : a.Y, along2 = k == 2 ? b.Z : b.Y;
+            mesh.Quad(mesh.Vertex(at(a, inner), uv(inner, along)), mesh.Vertex(at(a, outer), uv(outer, along)),
+                      mesh.Vertex(at(b, outer), uv(outer, along2)), mesh.Vertex(at(b, inner), uv(inner, along2)), facings[k]);
+        }
+        // The side facing the middle of the fireplace, a fan over the profile.
+        const Vec3 towardsMiddle{-side, 0, 0};
+        int32_t corner[5];
+        for (int k = 0; k < 5; ++k) corner[k] = mesh.Vertex(at(profile[k], inner), uv(side * 60 + profile[k].Z, profile[k].Y));
+        for (int k = 1; k + 1 < 5; ++k) mesh.Triangle(corner[0], corner[k], corner[k + 1], towardsMiddle);
+    }
+}
+
 Object3dm Mantel() {
     MeshBuilder mesh("Mantel", "Mantel");
     const float width = MantelRight - MantelLeft;
@@ -56,6 +84,7 @@ Object3dm Mantel() {
                {MantelLeft, MantelBottom, MantelFront}, 24, 4, Down, [&](Vec3 p) {
                    return Vec2{(p.X - MantelLeft) / width, 0.5f * (p.Z - WallZ) / (MantelFront - WallZ)};
                });
+    AddCorbels(mesh);
     return mesh.Take();
 }
 
