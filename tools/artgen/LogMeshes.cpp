@@ -134,13 +134,13 @@ void AddLog(MeshBuilder& mesh, const Log& log) {
 Object3dm Logs() {
     const float floor = SurroundBottom;
     // Two round logs side by side across the firebox (the front one hides the
-    // flame's foot), and two split logs laid crosswise over them with their
-    // cut ends towards the room.
+    // flame's foot), and two halved logs laid crosswise over them, split faces
+    // up and cut ends towards the room.
     const Log logs[] = {
         {{-45, floor + 7.2f, -13}, {45, floor + 7.0f, -9}, 7.5f, {0, 0.6f, -1}, false, 0, 201},
         {{-40, floor + 8.2f, -37}, {40, floor + 8.2f, -36}, 8.5f, {0, 0.8f, 1}, false, 1, 202},
         {{24, floor + 14.5f, 3}, {-20, floor + 18, -40}, 6.5f, {0.3f, -1, -0.2f}, true, 0, 203},
-        {{-29, floor + 13.5f, 0}, {19, floor + 19, -41}, 5.5f, {0, 0.7f, -1}, false, 1, 204},
+        {{-29, floor + 13.5f, 0}, {19, floor + 19, -41}, 6.0f, {-0.2f, -1, -0.4f}, true, 1, 204},
     };
     MeshBuilder mesh("Logs", "Logs");
     for (const Log& log : logs) AddLog(mesh, log);
