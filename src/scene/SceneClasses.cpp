@@ -4,6 +4,7 @@
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
 #include "scene/SceneMaterials.h"
+#include "scene/SceneMeshes.h"
 #include "scene/SceneRegistry.h"
 #include "scene/SceneTextures.h"
 #include "scene/SpriteList.h"
@@ -19,6 +20,9 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TSceneTexture", ConstructSceneObject<TSceneTexture>},
         {"TSceneTextureList", ConstructSceneObject<TSceneTextureList>},
         {"TSceneMaterial", ConstructSceneObject<TSceneMaterial>},
+        {"TSceneMesh", ConstructSceneObject<TSceneMesh>},
+        {"TSceneMeshList", ConstructSceneObject<TSceneMeshList>},
+        {"TSceneSprite", ConstructSceneObject<TSceneSprite>},
         {"TMainVisualObject", ConstructSceneObject<TMainVisualObject>},
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},

@@ -188,17 +188,6 @@ std::string LowerExtension(std::string_view fileName) {
     return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot));
 }
 
-std::string WithoutExtension(std::string_view fileName) {
-    std::string_view name = FileNamePart(fileName);
-    return std::string(name.substr(0, name.rfind('.')));
-}
-
-std::vector<std::string> Lines(const std::vector<unsigned char>& bytes) {
-    std::vector<std::string> lines;
-    ForEachLine(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
-}
 
 ISceneHost* HostOf(const TMainObject& object) { return object.Scene() ? object.Scene()->Application : nullptr; }
 
@@ -394,13 +383,11 @@ void TSceneTexture::LoadFromLoader(TResourceLoader& loader) {
     AutoSpriteColor = loader.ReadBool("AutoSpriteColor", false);
     FileListName = loader.ReadFileName("FileListName", Path, "");
     if (!FileListName.empty()) {
-        std::optional<std::vector<unsigned char>> bytes;
         try {
-            bytes = ReadSceneFile(FileListName, ReadsFromDisk());
+            FileList = ReadFileList(FileListName, ReadsFromDisk());
         } catch (const Error& e) {
             throw Error("TSceneTexture.LoadFromLoader error: " + std::string(e.what()));
         }
-        FileList = bytes ? Lines(*bytes) : std::vector<std::string>();
     }
     SetFileIndex(loader.ReadInteger("FileIndex", GetFileIndex()));
 }
@@ -519,7 +506,7 @@ void TSceneTextureList::LoadSettings() {
         SetMipMap(host->ReadOptionBool(Name + " MipMap", mipMap_));
         ForEachTexture([&](TSceneTexture& texture) {
             if (!texture.FileListName.empty())
-                texture.SetFileIndex(host->ReadOptionInteger(WithoutExtension(texture.FileListName) + "Index", 0));
+                texture.SetFileIndex(host->ReadOptionInteger(FileListSetting(texture.FileListName), 0));
             texture.SetLoadFromFile(host->ReadOptionBool(texture.Name + " LoadFromFile", texture.LoadFromFile()));
             if (texture.LoadFromFile()) {
                 texture.SetTextureName(host->ReadOptionString(texture.Name + " TextureName", texture.TextureName()));
@@ -537,7 +524,7 @@ void TSceneTextureList::SaveSettings() {
         host->WriteOptionBool(Name + " MipMap", mipMap_);
         ForEachTexture([&](TSceneTexture& texture) {
             if (!texture.FileListName.empty())
-                host->WriteOptionInteger(WithoutExtension(texture.FileListName) + "Index", texture.GetFileIndex());
+                host->WriteOptionInteger(FileListSetting(texture.FileListName), texture.GetFileIndex());
             host->WriteOptionBool(texture.Name + " LoadFromFile", texture.LoadFromFile());
             if (texture.LoadFromFile()) {
                 host->WriteOptionString(texture.Name + " TextureName", texture.TextureName());
