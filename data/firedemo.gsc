@@ -16,6 +16,9 @@ Type=TSceneTextureList
 Name=Textures
 Visible=0
 Path=.\Scenes\
+Quality=High
+ColorBit=Compressed
+MipMap=0
 Count=1
 
 [Textures1]
