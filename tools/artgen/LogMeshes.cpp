@@ -137,7 +137,7 @@ Object3dm Logs() {
     // flame's foot), and two halved logs laid crosswise over them, split faces
     // up and cut ends towards the room.
     const Log logs[] = {
-        {{-45, floor + 7.2f, -13}, {45, floor + 7.0f, -9}, 7.5f, {0, 0.6f, -1}, false, 0, 201},
+        {{-45, floor + 7.2f, -13}, {45, floor + 7.0f, -9}, 7.5f, {0, 1, -0.3f}, false, 0, 201},
         {{-40, floor + 8.2f, -37}, {40, floor + 8.2f, -36}, 8.5f, {0, 0.8f, 1}, false, 1, 202},
         {{24, floor + 14.5f, 3}, {-20, floor + 18, -40}, 6.5f, {0.3f, -1, -0.2f}, true, 0, 203},
         {{-29, floor + 13.5f, 0}, {19, floor + 19, -41}, 6.0f, {-0.2f, -1, -0.4f}, true, 1, 204},

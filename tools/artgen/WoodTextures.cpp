@@ -50,14 +50,14 @@ Rgb Bark(float a, float f) {
     const float fissure = SmoothStep(0.3f, 0.06f, ridge);
     const float tone = Fractal(a * 10, f * 10, 102, 3, 0, 10);
     const float rough = Fractal(a * 200, f * 64, 103, 2, 0, 64);
-    Rgb colour = Mix(Rgb255(70, 57, 46), Rgb255(98, 91, 82), SmoothStep(0.55f, 0.8f, tone));
+    Rgb colour = Mix(Rgb255(88, 72, 58), Rgb255(118, 108, 96), SmoothStep(0.55f, 0.8f, tone));
     // The plates stand out: lighter on their backs, darker into the furrows.
     colour = colour * (0.75f + 0.45f * rough) * (0.6f + 0.5f * SmoothStep(0.1f, 0.7f, ridge));
     colour = Mix(colour, Rgb255(20, 15, 12), fissure);
     // Charred where it faces the fire, most in the middle of the log: black
     // and crazed into small blocks whose seams glow, scorched brown round it.
     const float middle = 1 - (2 * a - 1) * (2 * a - 1);
-    const float around = SmoothStep(0.06f, 0.3f, f) * SmoothStep(0.94f, 0.7f, f);
+    const float around = SmoothStep(0.14f, 0.38f, f) * SmoothStep(0.86f, 0.62f, f);
     const float charNoise = Fractal(a * 8, f * 8, 104, 3, 0, 8);
     const float charred = Clamp01(around * (0.6f + 0.45f * middle) + (charNoise - 0.5f) * 0.7f);
     const CellSample blocks = Cellular(a * 30, f * 16, 105, 0, 16);
