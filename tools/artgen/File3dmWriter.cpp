@@ -6,6 +6,9 @@
 
 namespace calidor::artgen {
 
+namespace {
+
+// A number as the file writes it: at most four decimals, no trailing zeros.
 std::string Number3dm(float v) {
     char text[48];
     std::snprintf(text, sizeof text, "%.4f", double(v));
@@ -15,8 +18,6 @@ std::string Number3dm(float v) {
     if (s == "-0") s = "0";
     return s;
 }
-
-namespace {
 
 class Text {
 public:

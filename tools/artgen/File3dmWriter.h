@@ -39,7 +39,4 @@ struct Object3dm {
 // The text of the file, as bytes. Every face uses the object's one material.
 std::vector<uint8_t> Write3dm(const std::vector<Material3dm>& materials, const std::vector<Object3dm>& objects);
 
-// A number as the file writes it: at most four decimals, no trailing zeros.
-std::string Number3dm(float v);
-
 }  // namespace calidor::artgen

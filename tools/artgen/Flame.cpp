@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "File3dmWriter.h"
+#include "fire/FlameClasses.h"
 #include "Noise.h"
 #include "Picture.h"
 
@@ -35,31 +36,17 @@ std::vector<uint8_t> FlameModel() {
     return Write3dm({material}, {quad});
 }
 
-namespace {
-
-// The flame's colours by heat, as the fire simulation's red scheme paints them
-// (its brightness is the texture's alpha).
-Rgb FlameColour(float heat) {
-    struct Stop {
-        float Heat;
-        Rgb Colour;
-    };
-    const Stop stops[] = {{0, Rgb255(0, 0, 0)},
-                          {0.25f, Rgb255(100, 0, 0)},
-                          {0.39f, Rgb255(255, 100, 0)},
-                          {0.49f, Rgb255(255, 255, 200)},
-                          {1, Rgb255(255, 255, 255)}};
-    const float h = Clamp01(heat);
-    int i = 0;
-    while (i + 2 < int(std::size(stops)) && h > stops[i + 1].Heat) ++i;
-    return Mix(stops[i].Colour, stops[i + 1].Colour, (h - stops[i].Heat) / (stops[i + 1].Heat - stops[i].Heat));
-}
-
-}  // namespace
-
 Picture FlamePicture() {
-    Picture picture(256, 256);
-    picture.Fill([](float u, float v) {
+    // Coloured through the fire simulation's own palette, in the settings
+    // form's first colour ("Red Color").
+    TFlame2D flame;
+    flame.SetColorScheme(3);
+    const auto colour = [&](float heat) {
+        const TFlame2D::Pixel bgra = flame.Palette()[int32_t(Clamp01(heat) * float(TFlame2D::MaxHeat) + 0.5f)];
+        return Rgb255(float((bgra >> 16) & 0xFF), float((bgra >> 8) & 0xFF), float(bgra & 0xFF));
+    };
+    Picture picture(flame.Width(), flame.Height());
+    picture.Fill([&](float u, float v) {
         const float up = 1 - v;  // 0 at the bottom
         // Tongues of flame: heat falls with height, broken up by noise that
         // rises (stretched upwards) and sways sideways with height.
@@ -68,7 +55,7 @@ Picture FlamePicture() {
         const float edge = SmoothStep(0.0f, 0.12f, u) * SmoothStep(1.0f, 0.88f, u);
         float heat = (1.15f - 1.25f * up) * edge + (tongues - 0.5f) * 0.9f * up;
         heat *= SmoothStep(0.0f, 0.03f, up);  // the cooler fade at the very bottom
-        return FlameColour(heat);
+        return colour(heat);
     });
     return picture;
 }

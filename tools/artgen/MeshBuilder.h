@@ -42,7 +42,6 @@ public:
     void Patch(Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, int nu, int nv, Vec3 facing, const UvOf& uv);
     Vec3 Position(int32_t vertex) const { return FObject.Vertices[size_t(vertex - 1)]; }
 
-    int32_t VertexCount() const { return int32_t(FObject.Vertices.size()); }
     // The object with its vertices turned into the file's Z-up axes (the
     // reader turns them back).
     Object3dm Take();

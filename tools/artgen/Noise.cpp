@@ -17,7 +17,6 @@ float Random::Unit() { return float(Next() >> 8) * (1.0f / 16777216.0f); }
 
 float Random::Range(float low, float high) { return low + (high - low) * Unit(); }
 
-int Random::Below(int n) { return n <= 0 ? 0 : int(Next() % uint32_t(n)); }
 
 uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(y) * 0xC2B2AE3Du;

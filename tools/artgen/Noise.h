@@ -16,7 +16,6 @@ public:
     uint32_t Next();
     float Unit();                       // [0, 1)
     float Range(float low, float high); // [low, high)
-    int Below(int n);                   // 0 .. n-1 (0 for n <= 0)
 
 private:
     uint64_t FState;
