@@ -6,6 +6,7 @@
 
 #include "assets/ResourceFile.h"
 #include "fire/FlameClasses.h"
+#include "fire/FlameRandom.h"
 #include "gl/GLViewport.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
@@ -150,7 +151,7 @@ protected:
     std::unique_ptr<TMainScene> scene_;
     TSceneTexture* flameTexture_ = nullptr;
     TGLViewport* viewport_ = nullptr;
-    TFlame2D flame_;
+    TFlame2D flame_{std::make_unique<FastFlameRandom>(0x5EED)};
 };
 
 TEST_F(ShippedScene, EveryMeshLoadsItsGroups) {
