@@ -32,15 +32,14 @@ Picture EmberBed();
 Picture MantelWood();
 // Logs.jpg, 1024 x 512: bark round the logs in the upper half (u along the
 // log, v once round it, charred where v is near the middle of the band), and
-// in the lower half two end-grain discs, a split face and wrought iron.
+// in the lower half two end-grain discs and a split face.
 Picture LogAtlas();
 
 // Texture coordinates of the parts of Logs.jpg (u, v from the bottom left).
 namespace logatlas {
 inline constexpr float BarkV0 = 0.5f, BarkV1 = 1.0f;
 inline constexpr float EndGrainU0[2] = {0.0f, 0.25f};  // each 0.25 wide, v 0..0.5
-inline constexpr float SplitU0 = 0.5f, SplitU1 = 0.875f;
-inline constexpr float IronU0 = 0.875f, IronU1 = 1.0f;
+inline constexpr float SplitU0 = 0.5f, SplitU1 = 1.0f;
 inline constexpr float LowerV1 = 0.5f;
 }  // namespace logatlas
 

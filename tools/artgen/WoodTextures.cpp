@@ -1,5 +1,5 @@
-// The wood: the oak mantel and the logs' bark, end grain and split faces, with
-// the wrought iron of the grate beside them (see FireplaceTextures.h).
+// The wood: the oak mantel and the logs' bark, end grain and split faces
+// (see FireplaceTextures.h).
 #include <cmath>
 
 #include "FireplaceLayout.h"
@@ -107,12 +107,6 @@ Rgb SplitFace(float a, float w) {
     return Mix(colour, Rgb255(38, 28, 22), scorch * 0.85f);
 }
 
-Rgb Iron(float a, float w) {
-    const float hammered = Fractal(a * 20, w * 20, 121, 3);
-    const float rust = SmoothStep(0.62f, 0.75f, Fractal(a * 6, w * 6, 122, 4));
-    return Mix(Rgb255(46, 43, 41) * (0.75f + 0.5f * hammered), Rgb255(92, 52, 32), rust * 0.7f);
-}
-
 }  // namespace
 
 Picture MantelWood() {
@@ -143,8 +137,7 @@ Picture LogAtlas() {
         for (int k = 0; k < 2; ++k)
             if (u >= EndGrainU0[k] && u < EndGrainU0[k] + 0.25f)
                 return EndGrain((u - EndGrainU0[k]) / 0.125f - 1, w * 2 - 1, 131 + uint32_t(k) * 7);
-        if (u < SplitU1) return SplitFace((u - SplitU0) / (SplitU1 - SplitU0), w);
-        return Iron((u - IronU0) / (IronU1 - IronU0), w);
+        return SplitFace((u - SplitU0) / (SplitU1 - SplitU0), w);
     });
     return picture;
 }
