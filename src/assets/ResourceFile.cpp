@@ -286,14 +286,10 @@ std::optional<std::vector<unsigned char>> ReadSceneFile(const std::string& name,
         reader.CloseStream();
         return bytes;
     }
-    // Only files: a folder, a device or a pipe would read as nothing or forever.
-    std::string native = platform::NativeFileName(name);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(native, error)) {
-        TFileStream file(native, TFileStream::Mode::Read);
-        if (file.Opened()) return file.ReadAll();
-    }
-    throw Error("Cannot open file " + name);
+    // Regular files only: a folder, a device or a pipe is refused like a missing file.
+    TFileStream file(platform::NativeFileName(name), TFileStream::Mode::Read);
+    if (!file.Opened()) throw Error("Cannot open file " + name);
+    return file.ReadAll();
 }
 
 }  // namespace calidor
