@@ -5,10 +5,10 @@
 source "$E2E_LIB"
 source "$E2E_SAVER_LIB"
 
-# The flame's coloured tongues: brighter than anything of the fireplace round
-# them (which the fire lights), bluer than none, and not the white-hot core
-# that every colour scheme shares.
-FLAME="r>0.85 && b<0.55"
+# The flame's orange tongues: brighter than anything of the fireplace round
+# them (which the fire lights), and short of the yellow-white core that every
+# colour scheme shares.
+FLAME="r>0.85 && b<0.15"
 # green_share <image>: the mean of green over red in the flame's tongues
 # (lower for red flames than for yellow ones).
 green_share() {
