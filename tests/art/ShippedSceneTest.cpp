@@ -10,6 +10,7 @@
 #include "gl/GLViewport.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
+#include "sound/SoundClasses.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ protected:
         scene_->Application = host_.get();
         scene_->SourceName = "firedemo.gsc";
         scene_->SourceMode = smReader;
+        RegisterSoundClasses();  // as the program does at its start
         scene_->LoadFromSource();
         flameTexture_ = dynamic_cast<TSceneTexture*>(scene_->FindObject("Textures/FLAMEA.jpg"));
         ASSERT_NE(flameTexture_, nullptr);
