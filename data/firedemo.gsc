@@ -17,7 +17,7 @@ Name=Textures
 Visible=0
 Path=.\Scenes\
 Quality=High
-ColorBit=Compressed
+ColorBit=32bit
 MipMap=0
 Count=1
 
