@@ -222,6 +222,9 @@ void TCustomGLApplication::Idle(bool& done) {
     if (FIdleGuard || FPoweredOff) return;
     FlagScope guard(FIdleGuard);
     TCustomGraphicApplicationPro::Idle(done);
+    // A request to end that came while the application started (SIGTERM)
+    // makes neither a window nor a context, whose driver starts threads.
+    if ((FDC == nullptr || !FOpenGLStarted) && platform::QuitRequested()) return;
     if (Active && FWindow && !Application().Terminated() && FDC == nullptr) {
         // X fixes a window's visual when it is made: make it in the one the
         // context will choose.

@@ -4,6 +4,7 @@
 // decoded, the capture keys, the exception hook and the stored settings.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +194,17 @@ TEST_F(GLApplication, FramesUpdateBeforeRenderWithDeltasFromTheClock) {
     EXPECT_FLOAT_EQ(renders[2], 0.020f);
     EXPECT_FLOAT_EQ(renders[3], 0.036f);
     EXPECT_EQ(updates, renders);
+}
+
+TEST_F(GLApplication, ASignalToEndDuringStartUpMakesNoWindowAndNoContext) {
+    glapp->OnStart = [] { raise(SIGTERM); };  // arrives while the application starts
+    Frame();
+    EXPECT_FALSE(window.HandleAllocated());
+    EXPECT_FALSE(glapp->OpenGL().Active());
+    app.ProcessMessages();  // the loop takes the request
+    EXPECT_TRUE(app.Terminated());
+    Frame();
+    EXPECT_FALSE(glapp->OpenGL().Active());
 }
 
 TEST_F(GLApplication, WithoutOnRenderNothingIsUpdated) {
