@@ -366,11 +366,17 @@ void TCustomGLApplication::WindowClosing(bool& swallow) {
 void TCustomGLApplication::ReadDisplaySettings() {
     SetRetryOptions(true);
     EncodedNames = true;
-    FDisplay->SetDesktopOnly(ReadOptionBool(EncodeName(kDesktopOnlyName), true));
+    FDisplay->SetDesktopOnly(LoadOptionBool(EncodeName(kDesktopOnlyName), true));
     FDisplay->ReadDesktopMode();
-    std::string text = ReadOptionString(EncodeName(kFullScreenModeName), FDisplay->DefaultMode().ModeText());
+    std::string defaultText = FDisplay->DefaultMode().ModeText();
+    std::string text = ReadOptionString(EncodeName(kFullScreenModeName), defaultText);
     TScreenMode mode;
-    mode.SetModeText(text);
+    try {
+        mode.SetModeText(text);
+    } catch (const ConvertError&) {
+        LogIgnoredOption(EncodeName(kFullScreenModeName), text, defaultText);
+        mode.SetModeText(defaultText);
+    }
     // While DesktopOnly the mode lands on the desktop's own and is forgotten.
     if (!FDisplay->DesktopOnly()) FDisplay->SetFullScreenMode(mode);
 }
@@ -493,22 +499,23 @@ void TCustomGLApplication::LoadOptions() {
     SetRetryOptions(true);
     EncodedNames = true;
     if (FWindow) {
-        FWindow->Monitor = platform::MonitorCount() > 1
-                               ? ReadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor)
-                               : -1;
+        // The monitor list offers -1 (the primary monitor) to the monitor count + 1.
+        int32_t monitors = platform::MonitorCount();
+        FWindow->Monitor = monitors > 1 ? LoadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor, -1, monitors + 1)
+                                        : -1;
         // Rebuilt with the new placement at the next idle step.
         FWindow->Withdraw();
     }
     if (FDisplay) ReadDisplaySettings();
     FDisplaySettingsLoaded = true;
-    FOpenGL->SetWaitSync(ReadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
-    if (ReadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
+    FOpenGL->SetWaitSync(LoadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
+    if (LoadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
     FilmName = ReadOptionString(EncodeName(kFilmNameName), kDefaultFilmName);
-    FilmTime = ReadOptionInteger(EncodeName(kFilmTimeName), 1);
-    FilmFPS = ReadOptionInteger(EncodeName(kFilmFPSName), 25);
-    ScreenShots = ReadOptionBool(EncodeName(kScreenShotsName), false);
-    ScreenShotQuality = ReadOptionInteger(EncodeName(kScreenShotQualityName), DefaultJpegQuality());
-    FViewport->WideScreen = ReadOptionBool(EncodeName(kWideScreenName), FViewport->WideScreen);
+    FilmTime = LoadOptionInteger(EncodeName(kFilmTimeName), 1);
+    FilmFPS = LoadOptionInteger(EncodeName(kFilmFPSName), 25);
+    ScreenShots = LoadOptionBool(EncodeName(kScreenShotsName), false);
+    ScreenShotQuality = LoadOptionInteger(EncodeName(kScreenShotQualityName), DefaultJpegQuality());
+    FViewport->WideScreen = LoadOptionBool(EncodeName(kWideScreenName), FViewport->WideScreen);
     TCustomGraphicApplicationPro::LoadOptions();
 }
 

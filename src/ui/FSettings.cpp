@@ -228,12 +228,18 @@ void TFormSettings::LoadFormOptions() {
     host.EncodedNames = false;
     host.SetRetryOptions(false);
     if (!FFlame) return;
-    FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
-    FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
-    FFlame->SetBurningRate(host.ReadOptionInteger(kBurningRateName, FFlame->GetBurningRate()));
-    FFlame->SwapPalBytes = host.ReadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
+    // Each value within its control's range; the width may also reach the
+    // widest the flame burns (its first width, stored by an OK while the
+    // width bar was never moved).
+    FFlame->SetFlameWidth(host.LoadOptionInteger(kFlameWidthName, FFlame->FlameWidth(),
+                                                 FlameWidthOfPosition(TrackBarFlameWidth.Min), FFlame->Width() - 2));
+    FFlame->FlameDecay = host.LoadOptionInteger(kFlameDecayName, FFlame->FlameDecay, TrackBarFlameDecay.Min,
+                                                TrackBarFlameDecay.Max);
+    FFlame->SetBurningRate(host.LoadOptionInteger(kBurningRateName, FFlame->GetBurningRate(),
+                                                  TrackBarBurningRate.Min, TrackBarBurningRate.Max));
+    FFlame->SwapPalBytes = host.LoadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
     // Last, so that the palette is built with the swap in force.
-    SetFlameColor(host.ReadOptionInteger(kFlameColorIndexName, FlameColorIndex));
+    SetFlameColor(host.LoadOptionInteger(kFlameColorIndexName, FlameColorIndex, 0, int32_t(FlameColors.size()) - 1));
 }
 
 void TFormSettings::SaveFormOptions() {

@@ -202,6 +202,42 @@ TEST_F(FormTest, OkStoresTheFlameAndTheNextStartShowsIt) {
     EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 1);
 }
 
+TEST_F(FormTest, StoredValuesThatCannotBeUsedGiveTheDefaultOrTheNearestInRange) {
+    struct Case {
+        std::string stored;
+        int32_t width, decay, rate, color;
+    } cases[] = {
+        // No numbers: the flame's own values.
+        {"FlameWidth=abc\nFlameDecay=99999999999\nBurningRate=\\x00\nFlameColorIndex=x\n", 254, 2, 5, 0},
+        // Beyond the controls: their nearest end.
+        {"FlameWidth=2147483647\nFlameDecay=-2147483648\nBurningRate=2147483647\nFlameColorIndex=2147483647\n", 254,
+         1, 10, 2},
+        {"FlameWidth=-2147483648\nFlameDecay=6\nBurningRate=0\nFlameColorIndex=-1\n", 120, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        WriteText(SettingsFile(), c.stored);
+        for (Message stale; PeekMessage(stale);) {
+        }
+        TApplication application;  // each start has a loop of its own
+        auto form = MakeForm(application);
+        form->Show();
+        RunUntilDrawn(application, *form);
+        EXPECT_TRUE(boxes.empty()) << c.stored;
+        TFlame2D& flame = *form->Flame();
+        EXPECT_EQ(flame.FlameWidth(), c.width) << c.stored;
+        EXPECT_EQ(flame.FlameDecay, c.decay) << c.stored;
+        EXPECT_EQ(flame.GetBurningRate(), c.rate) << c.stored;
+        EXPECT_EQ(form->FlameColorIndex, c.color) << c.stored;
+        EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, c.color) << c.stored;
+        // OK stores what the form shows.
+        form->ButtonClick(TFormButton::fbOk);
+        auto key = SettingsKey::OpenForRead("Software\\Quenwick Software\\Calidor 1");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->ReadString("FlameWidth"), std::to_string(c.width));
+        EXPECT_EQ(key->ReadString("FlameColorIndex"), std::to_string(c.color));
+    }
+}
+
 TEST_F(FormTest, SwapFlagIsHonouredBeforeTheColour) {
     WriteText(SettingsFile(), "EnableSwapPalBytes=-1\nFlameColorIndex=0\n");
     auto form = MakeForm();
