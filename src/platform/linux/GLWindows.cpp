@@ -190,7 +190,16 @@ void GLSurfaceWindow::Destroy() {
         // The session may have ended (SDL destroyed every window), and a
         // destroyed parent takes its children with it on the server.
         if (VideoRunning() && SDL_GetWindowFromID(Uint32(handle_)) == window) {
-            XErrorTrap trap(static_cast<Display*>(display_));
+            auto* display = static_cast<Display*>(display_);
+            XErrorTrap trap(display);
+            // SDL takes a full-screen window out of full screen before it
+            // destroys it and, while the window is mapped, waits up to 100 ms
+            // for a window manager to move it (without one, all of them).
+            // Withdrawn first, the window has nothing left to wait for.
+            if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+                XWithdrawWindow(display, xwindow_, DefaultScreen(display));
+                XSync(display, False);
+            }
             SDL_DestroyWindow(window);
         }
     }
