@@ -93,6 +93,18 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     FHandle = CreateTopLevelWindow(options);
     FCaption = options.title;
     SetWindowProc(FHandle, [this](const platform::Message& msg) { return WndProc(msg); });
+    try {
+        CreateComponents(std::move(start), clock, std::move(services));
+    } catch (...) {
+        // A start that fails (a command line the host refuses) leaves no
+        // window whose procedure would call this form after it is gone.
+        Release();
+        throw;
+    }
+}
+
+void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services) {
+    TApplication& application = FApplication;
     FApplication.MainForm = this;
 
     FFlame = std::make_unique<TFlame2D>();
@@ -143,7 +155,9 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     host.Setup();
 }
 
-TFormSettings::~TFormSettings() {
+TFormSettings::~TFormSettings() { Release(); }
+
+void TFormSettings::Release() {
     if (FHost) FHost->Stop();
     FFlameTexture.reset();  // before the rendering context's lists go with the host
     FHost.reset();

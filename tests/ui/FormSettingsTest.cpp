@@ -9,8 +9,11 @@
 #include "gl/GLTextures.h"
 #include "platform/Session.h"
 #include "platform/Settings.h"
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -328,6 +331,34 @@ TEST_F(FormTest, TheFormIsCentredAndSized) {
     TPoint at = CenterFormPosition(screen.width, screen.height, bounds.Width, bounds.Height);
     EXPECT_EQ(bounds.Left, screen.left + at.X);
     EXPECT_EQ(bounds.Top, screen.top + at.Y);
+}
+
+// The program's top-level X windows named "Calidor".
+int CalidorWindows() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return -1;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            found += std::string(name) == "Calidor";
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return found;
+}
+
+TEST_F(FormTest, ACommandLineTheHostRefusesLeavesNoWindowBehind) {
+    int before = CalidorWindows();
+    EXPECT_THROW(MakeForm({"/p"}), Error);      // no window to draw into
+    EXPECT_THROW(MakeForm({"/p", "12x"}), Error);  // a window number that is no number
+    EXPECT_EQ(CalidorWindows(), before) << "a form window outlived its form";
+    EXPECT_EQ(app.MainForm, nullptr);
 }
 
 TEST_F(FormTest, HiddenInAFullScreenRun) {
