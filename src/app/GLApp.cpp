@@ -501,8 +501,8 @@ void TCustomGLApplication::LoadOptions() {
     if (FWindow) {
         // The monitor list offers -1 (the primary monitor) to the monitor count + 1.
         int32_t monitors = platform::MonitorCount();
-        FWindow->Monitor = monitors > 1 ? LoadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor, -1, monitors + 1)
-                                        : -1;
+        FWindow->Monitor =
+            monitors > 1 ? LoadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor, -1, monitors + 1) : -1;
         // Rebuilt with the new placement at the next idle step.
         FWindow->Withdraw();
     }

@@ -212,7 +212,8 @@ TEST_F(SettingsStore, AFifoInTheKeysPlaceIsRefusedWithoutWaitingForAWriter) {
         SettingsKey::OpenForRead(kKey);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Settings could not be read from " + KeyFile().string() + ": not a regular file");
+        EXPECT_EQ(std::string(e.what()),
+                  "Settings could not be read from " + KeyFile().string() + ": not a regular file");
     }
     EXPECT_THROW(SettingsKey::OpenForWrite(kKey)->WriteString("A", "1"), Error);
     done = true;

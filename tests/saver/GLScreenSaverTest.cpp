@@ -472,9 +472,9 @@ TEST_F(SaverTest, HandOverToAMissingProgramIsShownByTheRunnerThenTheCopyCloses) 
     host->AppName = "calidor";
     EXPECT_NO_THROW(host->StartAsProgram());
     std::string program = host->DataPath + "calidor";
-    EXPECT_EQ(boxes, (std::vector<calidor::test::Box>{
-                         {"", "TExecutePro.ProcessExecute error:  CommandLine: " + program + " /s 1234 DefaultDirectory: " +
-                                  host->DataPath + " Message: No such file or directory"}}));
+    std::string shown = "TExecutePro.ProcessExecute error:  CommandLine: " + program +
+                        " /s 1234 DefaultDirectory: " + host->DataPath + " Message: No such file or directory";
+    EXPECT_EQ(boxes, (std::vector<calidor::test::Box>{{"", shown}}));
     EXPECT_TRUE(app.Terminated());
     platform::SetProcessPriority(ProcessPriority::Normal);
 }
