@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -333,19 +335,26 @@ TEST_F(FormTest, TheFormIsCentredAndSized) {
     EXPECT_EQ(bounds.Top, screen.top + at.Y);
 }
 
-// The program's top-level X windows named "Calidor".
-int CalidorWindows() {
+// The top-level X windows of this process (tests running beside it share
+// the X server).
+int OwnWindows() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return -1;
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     int found = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
     for (unsigned int i = 0; i < count; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name != nullptr) {
-            found += std::string(name) == "Calidor";
-            XFree(name);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            found += items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
+            XFree(data);
         }
     }
     if (children) XFree(children);
@@ -354,10 +363,10 @@ int CalidorWindows() {
 }
 
 TEST_F(FormTest, ACommandLineTheHostRefusesLeavesNoWindowBehind) {
-    int before = CalidorWindows();
+    int before = OwnWindows();
     EXPECT_THROW(MakeForm({"/p"}), Error);      // no window to draw into
     EXPECT_THROW(MakeForm({"/p", "12x"}), Error);  // a window number that is no number
-    EXPECT_EQ(CalidorWindows(), before) << "a form window outlived its form";
+    EXPECT_EQ(OwnWindows(), before) << "a form window outlived its form";
     EXPECT_EQ(app.MainForm, nullptr);
 }
 
