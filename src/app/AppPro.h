@@ -44,6 +44,16 @@ struct TPoint {
 };
 TPoint CenterFormPosition(int screenWidth, int screenHeight, int formWidth, int formHeight);
 
+// Settings that the command line gives for one run: a plain value name
+// and its value as stored text. A name beginning with "*" stands for every
+// name that ends with the rest ("*Played": each sound's on/off setting).
+// Where two name the same value, the later one counts.
+struct TOptionOverride {
+    std::string Name;
+    std::string Value;
+};
+using TOptionOverrides = std::vector<TOptionOverride>;
+
 class TCustomApplicationPro {
 public:
     // State values.
@@ -116,6 +126,10 @@ public:
     // --- Settings store ---
     // "Software\<Company>\<Title> <MajorVersion>" (without Company when it is empty).
     std::string RegistryKey() const;
+    // Plain-named values that reads give instead of the stored ones, for
+    // this run only: writes still go to the store, so saving keeps what the
+    // user accepts and a run that saves nothing leaves the store as it was.
+    TOptionOverrides OptionOverrides;
     // Reads never raise: a missing key or value, or an unreadable store,
     // gives the default. Bool and integer reads raise ConvertError for a
     // stored text that is no number. A value written and not yet stored
@@ -222,6 +236,7 @@ private:
     // Stores the pending values in one replacement of the key's file.
     void StorePendingValues();
     std::string StoredName(std::string_view name) const;
+    const std::string* OverrideOf(std::string_view name) const;
     void CreatePowerWindow();
     void DestroyPowerWindow();
     void UnhookApplicationEvents();

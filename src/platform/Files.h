@@ -1,7 +1,9 @@
 // Whole-file reads and atomic replacement of files the program does not own
-// (another program's settings), so that a crash never leaves half a file.
+// (another program's settings), so that a crash never leaves half a file; and
+// opening outside input for reading without ever waiting on it.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +23,10 @@ int ReplaceFileContents(const std::string& fileName, std::string_view text);
 // Removes the temporary files that a replacement of the file left behind when
 // its process was killed; those of processes still running stay.
 void RemoveAbandonedReplacements(const std::string& fileName);
+
+// The regular file opened for binary reading, or null. Anything else at that
+// name (a folder, a device, a pipe, which would read as nothing, forever or
+// endlessly) is refused like a missing file, and opening never waits.
+std::FILE* OpenRegularFileForReading(const std::string& fileName);
 
 }  // namespace calidor::platform

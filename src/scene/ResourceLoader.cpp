@@ -56,6 +56,21 @@ std::string CombinePath(std::string_view basePath, std::string_view name) {
     return std::string(basePath) + std::string(name);
 }
 
+std::string_view FileNamePart(std::string_view name) { return name.substr(FolderPart(name).size()); }
+
+std::vector<std::string> ReadFileList(const std::string& fileName, bool fromDisk) {
+    std::vector<std::string> lines;
+    if (std::optional<std::vector<unsigned char>> bytes = ReadSceneFile(fileName, fromDisk))
+        ForEachLine(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                    [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::string FileListSetting(std::string_view fileListName) {
+    std::string_view name = FileNamePart(fileListName);
+    return std::string(name.substr(0, name.rfind('.'))) + "Index";
+}
+
 // --- opening and closing ---
 
 TResourceLoader::~TResourceLoader() {
@@ -81,12 +96,8 @@ void TResourceLoader::OpenForRead() {
             reader.CloseStream();
         }
     } else {
-        // Only files: a scene may name a folder, a device or a pipe, which
-        // would read as nothing, forever, or endlessly.
-        std::string native = platform::NativeFileName(FileName);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(native, error)) return;
-        TFileStream stream(native, TFileStream::Mode::Read);
+        // Only regular files open: a scene may name a folder, a device or a pipe.
+        TFileStream stream(platform::NativeFileName(FileName), TFileStream::Mode::Read);
         if (stream.Opened()) file_->Parse(ReadText(stream));
     }
 }
@@ -188,7 +199,14 @@ TVector TResourceLoader::ReadVector(std::string_view key, const TVector& default
 
 TMainObject* TResourceLoader::ReadReference(std::string_view key, TMainObject* current) const {
     std::string path = ReadString(key, "");
-    return path.empty() ? current : FindObject(Scene, path);
+    if (path.empty()) return current;
+    TMainObject* target = FindObject(Scene, path);
+    if (target && loadingObject_) {
+        if (target->PassDepth() >= kMaxPassDepth)
+            throw Error("TResourceLoader.ReadReference error: References nested too deeply at " + Section);
+        loadingObject_->RaisePassDepth(target->PassDepth() + 1);
+    }
+    return target;
 }
 
 std::string TResourceLoader::ReadFileName(std::string_view key, std::string_view basePath,
