@@ -214,8 +214,10 @@ TEST_F(FormTest, StoredValuesThatCannotBeUsedGiveTheDefaultOrTheNearestInRange) 
         std::string stored;
         int32_t width, decay, rate, color;
     } cases[] = {
-        // No numbers: the flame's own values.
-        {"FlameWidth=abc\nFlameDecay=99999999999\nBurningRate=\\x00\nFlameColorIndex=x\n", 254, 2, 5, 0},
+        // No numbers (nor scene settings that are): the flame's own values.
+        {"FlameWidth=abc\nFlameDecay=99999999999\nBurningRate=\\x00\nFlameColorIndex=x\n"
+         "Textures MipMap=maybe\nFLAMEA.jpg LoadFromFile=maybe\n",
+         254, 2, 5, 0},
         // Beyond the controls: their nearest end.
         {"FlameWidth=2147483647\nFlameDecay=-2147483648\nBurningRate=2147483647\nFlameColorIndex=2147483647\n", 254,
          1, 10, 2},
