@@ -76,7 +76,9 @@ void TrackBarLabels(const TBounds& track, const TBounds& group, const std::strin
     Label(high, at.Left + at.Width - 2, y, 2);
 }
 
-// The host as the scene sees it: its context, viewport and settings store.
+// The host as the scene sees it: its context, viewport and settings store,
+// whose stored texts that are no numbers read as the defaults (the log says
+// so), so that no scene setting stops a start.
 class FormSceneHost : public ISceneHost {
 public:
     explicit FormSceneHost(TGLScreenSaver& host) : host_(host) {}
@@ -86,10 +88,10 @@ public:
         return host_.ReadOptionString(name, defaultValue);
     }
     bool ReadOptionBool(const std::string& name, bool defaultValue) override {
-        return host_.ReadOptionBool(name, defaultValue);
+        return host_.LoadOptionBool(name, defaultValue);
     }
     int32_t ReadOptionInteger(const std::string& name, int32_t defaultValue) override {
-        return host_.ReadOptionInteger(name, defaultValue);
+        return host_.LoadOptionInteger(name, defaultValue);
     }
     void WriteOptionString(const std::string& name, const std::string& value) override {
         host_.WriteOptionString(name, value);
@@ -123,6 +125,18 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     FHandle = CreateTopLevelWindow(options);
     FCaption = options.title;
     SetWindowProc(FHandle, [this](const platform::Message& msg) { return WndProc(msg); });
+    try {
+        CreateComponents(std::move(start), clock, std::move(services));
+    } catch (...) {
+        // A start that fails (a command line the host refuses) leaves no
+        // window whose procedure would call this form after it is gone.
+        Release();
+        throw;
+    }
+}
+
+void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services) {
+    TApplication& application = FApplication;
     FApplication.MainForm = this;
 
     FFlame = std::make_unique<TFlame2D>();
@@ -174,7 +188,9 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     host.Setup();
 }
 
-TFormSettings::~TFormSettings() {
+TFormSettings::~TFormSettings() { Release(); }
+
+void TFormSettings::Release() {
     if (FHost) FHost->Stop();
     FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
@@ -281,12 +297,18 @@ void TFormSettings::LoadFormOptions() {
     host.SetRetryOptions(false);
     if (FScene) FScene->LoadSettings();
     if (!FFlame) return;
-    FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
-    FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
-    FFlame->SetBurningRate(host.ReadOptionInteger(kBurningRateName, FFlame->GetBurningRate()));
-    FFlame->SwapPalBytes = host.ReadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
+    // Each value within its control's range; the width may also reach the
+    // widest the flame burns (its first width, stored by an OK while the
+    // width bar was never moved).
+    FFlame->SetFlameWidth(host.LoadOptionInteger(kFlameWidthName, FFlame->FlameWidth(),
+                                                 FlameWidthOfPosition(TrackBarFlameWidth.Min), FFlame->Width() - 2));
+    FFlame->FlameDecay = host.LoadOptionInteger(kFlameDecayName, FFlame->FlameDecay, TrackBarFlameDecay.Min,
+                                                TrackBarFlameDecay.Max);
+    FFlame->SetBurningRate(host.LoadOptionInteger(kBurningRateName, FFlame->GetBurningRate(),
+                                                  TrackBarBurningRate.Min, TrackBarBurningRate.Max));
+    FFlame->SwapPalBytes = host.LoadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
     // Last, so that the palette is built with the swap in force.
-    SetFlameColor(host.ReadOptionInteger(kFlameColorIndexName, FlameColorIndex));
+    SetFlameColor(host.LoadOptionInteger(kFlameColorIndexName, FlameColorIndex, 0, int32_t(FlameColors.size()) - 1));
 }
 
 void TFormSettings::SaveFormOptions() {
