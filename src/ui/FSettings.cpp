@@ -349,12 +349,16 @@ void TFormSettings::CreateFlameTexture() {
     // The flame writes its pixels blue, green, red, alpha.
     textures.UseBGRA = true;
     FFlameTexture.reset(textures.AddRGBA8(kFlameTextureSize, kFlameTextureSize));
+    FCopiedRevision = 0;
 }
 
 void TFormSettings::UpdateFlame(float deltaTime) {
     if (!FFlame) return;
     FFlame->Advance(deltaTime);
-    if (FFlameTexture) FFlame->CopyToTexture(FFlameTexture.get(), false);
+    // A picture that did not change is neither copied nor sent again.
+    if (!FFlameTexture || FFlame->Revision() == FCopiedRevision) return;
+    FFlame->CopyToTexture(FFlameTexture.get(), false);
+    FCopiedRevision = FFlame->Revision();
 }
 
 void TFormSettings::RenderScene(float /*deltaTime*/) {

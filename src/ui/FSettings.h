@@ -128,6 +128,7 @@ private:
     std::unique_ptr<TGLWindow> FWindow;
     std::unique_ptr<TGLScreenSaver> FHost;
     TGLItemPtr<TGLTexture> FFlameTexture;
+    uint64_t FCopiedRevision = 0;  // the flame's revision in the texture; 0 none yet
     std::unique_ptr<platform::DialogSurface> FSurface;
     bool FControlsReady = false;
     bool FClosed = false;

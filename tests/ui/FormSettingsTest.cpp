@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace calidor;
@@ -338,4 +340,50 @@ TEST_F(FormTest, PreviewBurnsInTheFlameTexture) {
     // sides beside the flame's square stay black.
     for (int x = 0; x < 638; x += 50) EXPECT_LT(picture[size_t(x) * 3], 8) << "top row at " << x;
     for (int y = 0; y < 358; y += 50) EXPECT_LT(picture[(size_t(y) * 638 + 10) * 3], 8) << "left side at " << y;
+}
+
+TEST_F(FormTest, AFlameThatDidNotChangeIsNeitherCopiedNorSent) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    // Marks the texture's pixel buffer; a copy (and only a copy, before each
+    // upload) overwrites the mark.
+    auto mark = [&] {
+        TGLTexture& texture = *form->FlameTexture();
+        std::fill_n(texture.Data(), texture.ImageSize(), uint8_t(0xAB));
+    };
+    auto copied = [&] {
+        TGLTexture& texture = *form->FlameTexture();
+        return !std::all_of(texture.Data(), texture.Data() + texture.ImageSize(), [](uint8_t b) { return b == 0xAB; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float delta;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"a frame without a step", [] {}, 0.0f, false},
+        {"a frame with steps", [] {}, 0.05f, true},
+        {"the decay alone (it acts at the next step)", [&] { flame.FlameDecay = 4; }, 0.0f, false},
+        {"a new colour", [&] { form->SetFlameColor(2); }, 0.0f, true},
+        {"a new width", [&] { flame.SetFlameWidth(200); }, 0.0f, true},
+        {"then nothing again", [] {}, 0.0f, false},
+        // A context made anew has a new texture: it is filled once.
+        {"a new context",
+         [&] {
+             TGLScreenSaver& host = form->GLScreenSaver();
+             host.StopOpenGL();
+             host.StartOpenGL(host.DC());
+             ASSERT_TRUE(host.OpenGL().Active());
+         },
+         0.0f, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        mark();
+        form->UpdateFlame(c.delta);
+        EXPECT_EQ(copied(), c.copies) << c.what;
+    }
 }
