@@ -278,4 +278,18 @@ TResourceFileReader& ResourceFileReader() {
     return reader;
 }
 
+std::optional<std::vector<unsigned char>> ReadSceneFile(const std::string& name, bool fromDisk) {
+    if (!fromDisk) {
+        TResourceFileReader& reader = ResourceFileReader();
+        if (!reader.CreateStream(name)) return std::nullopt;
+        std::vector<unsigned char> bytes = reader.Stream()->ReadAll();
+        reader.CloseStream();
+        return bytes;
+    }
+    // Regular files only: a folder, a device or a pipe is refused like a missing file.
+    TFileStream file(platform::NativeFileName(name), TFileStream::Mode::Read);
+    if (!file.Opened()) throw Error("Cannot open file " + name);
+    return file.ReadAll();
+}
+
 }  // namespace calidor

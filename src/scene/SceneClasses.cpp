@@ -3,7 +3,10 @@
 #include "scene/MainLight.h"
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneMeshes.h"
 #include "scene/SceneRegistry.h"
+#include "scene/SceneTextures.h"
 #include "scene/SpriteList.h"
 #include "scene/VisualObjects.h"
 
@@ -14,6 +17,12 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TMainScene", ConstructSceneObject<TMainScene>},
         {"TResource", ConstructSceneObject<TResource>},
         {"TSceneMaterialList", ConstructSceneObject<TSceneMaterialList>},
+        {"TSceneTexture", ConstructSceneObject<TSceneTexture>},
+        {"TSceneTextureList", ConstructSceneObject<TSceneTextureList>},
+        {"TSceneMaterial", ConstructSceneObject<TSceneMaterial>},
+        {"TSceneMesh", ConstructSceneObject<TSceneMesh>},
+        {"TSceneMeshList", ConstructSceneObject<TSceneMeshList>},
+        {"TSceneSprite", ConstructSceneObject<TSceneSprite>},
         {"TMainVisualObject", ConstructSceneObject<TMainVisualObject>},
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},

@@ -1,7 +1,9 @@
 // calidor-artgen: writes every generated asset into a folder (data/ for the
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
+#include "Fireplace.h"
 #include "IconArt.h"
+#include "Sounds.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,7 +18,9 @@ namespace calidor::artgen {
 const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
+        {"fireplace", MakeFireplace},
         {"icon", MakeIcon},
+        {"sounds", MakeSounds},
     };
     return makers;
 }
