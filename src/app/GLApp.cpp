@@ -14,6 +14,7 @@
 #include "gl/GLApi.h"
 #include "gl/GLScreenShot.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/VideoModes.h"
 #include "platform/Window.h"
 
@@ -142,7 +143,7 @@ TCustomGLApplication::TCustomGLApplication(TApplication& application, IMainForm*
     : TCustomGraphicApplicationPro(application, owner, clock),
       FClock(clock),
       FViewport(std::make_unique<TDefViewport>(this)),
-      FOpenGL(std::make_unique<TCustomAppOpenGL>(this)) {}
+      FOpenGL(std::make_unique<TCustomAppOpenGL>(this, clock)) {}
 
 TCustomGLApplication::~TCustomGLApplication() {
     FIdleGuard = true;
@@ -219,9 +220,19 @@ long double TCustomGLApplication::Now() {
     return FClockSeconds;
 }
 
+bool TCustomGLApplication::SwapDue() {
+    if (!Active || !FWindow || !FOpenGL->Active()) return true;
+    const uint32_t delay = FOpenGL->SwapDelay();
+    return delay == 0 || !platform::WaitMessageTimeout(delay);
+}
+
 void TCustomGLApplication::Idle(bool& done) {
     if (FIdleGuard || FPoweredOff) return;
     FlagScope guard(FIdleGuard);
+    if (!SwapDue()) {
+        done = false;  // the message first, then this pass again
+        return;
+    }
     TCustomGraphicApplicationPro::Idle(done);
     // A request to end that came while the application started (SIGTERM)
     // makes neither a window nor a context, whose driver starts threads.

@@ -416,9 +416,15 @@ void TFormSettings::StartOpenGL() {
 void TFormSettings::UpdateFlame(float deltaTime) {
     if (!FFlame) return;
     FFlame->Advance(deltaTime);
-    // Nothing is copied before the scene made the texture (its first frame).
+    // Nothing is copied before the scene made the texture (its first frame),
+    // and a picture the texture holds already is neither copied nor sent again.
     TGLTexture* texture = FFlameTexture ? FFlameTexture->GLTexture() : nullptr;
-    if (texture) FFlame->CopyToTexture(texture, FTextures && FTextures->ColorBit() == cbBit16);
+    if (!texture) return;
+    const bool dithered = FTextures && FTextures->ColorBit() == cbBit16;
+    const uint64_t picture = FFlame->Revision() * 2 + (dithered ? 1 : 0);
+    if (texture->ContentTag == picture) return;
+    FFlame->CopyToTexture(texture, dithered);
+    texture->ContentTag = picture;
 }
 
 void TFormSettings::RenderScene(float deltaTime) {

@@ -207,6 +207,32 @@ TEST_F(GLApplication, ASignalToEndDuringStartUpMakesNoWindowAndNoContext) {
     EXPECT_FALSE(glapp->OpenGL().Active());
 }
 
+TEST_F(GLApplication, AFrameThatIsNotDueLetsWaitingMessagesGoFirst) {
+    int renders = 0;
+    glapp->OnRender = [&](float, bool) { ++renders; };
+    Frame();  // starts OpenGL and draws the first frame at once
+    ASSERT_EQ(renders, 1);
+    // Xvfb offers no swap control: the context holds its swaps to 60 Hz.
+    ASSERT_TRUE(glapp->OpenGL().Pacer().Pacing());
+    ASSERT_GT(glapp->OpenGL().SwapDelay(), 0u);
+    test::PumpPending();
+    platform::PostMessage(0, platform::WM_USER);
+    Frame();
+    EXPECT_EQ(renders, 1) << "a waiting message goes before a frame that is not due";
+    bool found = false;
+    platform::Message msg;
+    while (platform::PeekMessage(msg)) found = found || msg.message == platform::WM_USER;
+    EXPECT_TRUE(found) << "the message is still there to be handled";
+    // With nothing waiting, the pass waits for the refresh and draws.
+    const uint32_t before = clock.now;
+    for (int i = 0; i < 100 && renders < 2; ++i) {
+        Frame();
+        test::PumpPending();
+    }
+    EXPECT_EQ(renders, 2);
+    EXPECT_GE(clock.now - before, 16u) << "a frame no sooner than one refresh after the last";
+}
+
 TEST_F(GLApplication, WithoutOnRenderNothingIsUpdated) {
     int updates = 0;
     glapp->OnUpdate = [&](float) { ++updates; };

@@ -19,8 +19,10 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace calidor;
@@ -476,4 +478,42 @@ TEST_F(FormTest, TheScenesSettingsAreStoredWithTheForms) {
     EXPECT_NE(stored.find("Textures Quality=Low"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Textures ColorBit=32bit"), std::string::npos) << stored;
     EXPECT_NE(stored.find("FLAMEA.jpg LoadFromFile=0"), std::string::npos) << stored;
+}
+
+TEST_F(FormTest, AFlameThatDidNotChangeIsNeitherCopiedNorSent) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    ASSERT_NE(form->FlameTexture()->GLTexture(), nullptr);
+    TGLTexture& texture = *form->FlameTexture()->GLTexture();
+    // Marks the texture's pixel buffer; a copy (and only a copy, before each
+    // upload) overwrites the mark.
+    auto mark = [&] { std::fill_n(texture.Data(), texture.ImageSize(), uint8_t(0xAB)); };
+    auto copied = [&] {
+        return !std::all_of(texture.Data(), texture.Data() + texture.ImageSize(), [](uint8_t b) { return b == 0xAB; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float delta;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"a frame without a step", [] {}, 0.0f, false},
+        {"a frame with steps", [] {}, 0.05f, true},
+        {"the decay alone (it acts at the next step)", [&] { flame.FlameDecay = 4; }, 0.0f, false},
+        {"a new colour", [&] { form->SetFlameColor(2); }, 0.0f, true},
+        {"a new width", [&] { flame.SetFlameWidth(200); }, 0.0f, true},
+        {"then nothing again", [] {}, 0.0f, false},
+        // Pixels written by another hand (a new buffer) are replaced once.
+        {"a new buffer", [&] { texture.AllocateData(); }, 0.0f, true},
+        {"and then nothing", [] {}, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        mark();
+        form->UpdateFlame(c.delta);
+        EXPECT_EQ(copied(), c.copies) << c.what;
+    }
 }
