@@ -3,7 +3,9 @@
 #include "scene/MainLight.h"
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
+#include "scene/SceneFont.h"
 #include "scene/SceneRegistry.h"
+#include "scene/SceneText.h"
 #include "scene/SpriteList.h"
 #include "scene/VisualObjects.h"
 
@@ -18,6 +20,9 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},
         {"TMainSpriteList", ConstructSceneObject<TMainSpriteList>},
+        {"TSceneFont", ConstructSceneObject<TSceneFont>},
+        {"TSceneString", ConstructSceneObject<TSceneString>},
+        {"TSceneText", ConstructSceneObject<TSceneText>},
     };
 }
 
