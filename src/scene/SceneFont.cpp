@@ -237,6 +237,14 @@ int32_t TSceneFont::CheckedCellsPerRow() const {
     return TextureSize / FontCellSize;
 }
 
+void TSceneFont::CheckCellsFit() const {
+    const int32_t cells = TextureSize / FontCellSize;
+    // A glyph beyond the last cell would show whatever the texture repeats there.
+    if (glyphCount_ > cells * cells)
+        throw Error("TSceneFont.Build error: " + IntToStr(glyphCount_) + " characters need more than the " +
+                    IntToStr(cells * cells) + " cells of the texture");
+}
+
 void TSceneFont::Build() {
     if (built_) return;
     TCustomOpenGL* context = Scene() ? Scene()->Context() : nullptr;
@@ -247,12 +255,14 @@ void TSceneFont::Build() {
         primitive->Indices.Assign(kQuadIndices, 6);
     }
     if (FontOptions & foBuildFromFont) {
+        CheckCellsFit();
         if (!glTexture_) glTexture_.reset(context->Textures().AddRGBA8(TextureSize, TextureSize));
         glTexture_->SetSize(TextureSize, TextureSize);
         glTexture_->AllocateData();
         DrawGlyphs();
     } else {
         ReadMetrics();
+        CheckCellsFit();
     }
     ComputeGeometry();
     built_ = true;

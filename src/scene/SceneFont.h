@@ -118,6 +118,8 @@ private:
     void AssignSlots();
     // Cells per row of the texture; raises for sizes that make no grid.
     int32_t CheckedCellsPerRow() const;
+    // Raises when the enabled characters need more cells than the texture has.
+    void CheckCellsFit() const;
     void DrawGlyphs();
     void ReadMetrics();
     void ComputeGeometry();
