@@ -1,6 +1,7 @@
 // calidor-artgen: writes every generated asset into a folder (data/ for the
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
+#include "ClockArt.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,7 +15,9 @@ namespace calidor::artgen {
 
 const std::vector<Maker>& Makers() {
     // Each family adds its row here.
-    static const std::vector<Maker> makers = {};
+    static const std::vector<Maker> makers = {
+        {"clock", MakeClockArt},
+    };
     return makers;
 }
 
