@@ -1,12 +1,12 @@
-; Calidor's scene: the lights of the room, the fireplace and the overlay.
-; The textures, meshes, sprites, the clock and the sounds are added to the
-; containers below as their classes arrive.
+; Calidor's scene: the lights of the room, the textures, materials and meshes
+; of the fireplace, the fireplace itself and the overlay. The clock and the
+; sounds are added as their classes arrive.
 
 [MainScene]
 Type=TMainScene
 Name=MainScene
 Alpha=1
-Count=6
+Count=8
 
 [MainScene1]
 Type=TMainLight
@@ -29,13 +29,53 @@ LinearAttenuation=0.02
 QuadraticAttenuation=0
 
 [MainScene3]
-Type=TResource
+Type=TSceneTextureList
+Name=Textures
+Visible=0
+Path=.\Scenes\
+Quality=High
+ColorBit=Compressed
+MipMap=0
+Count=1
+
+[Textures1]
+Type=TSceneTexture
+Name=FLAMEA.jpg
+TextureName=FLAME.jpg
+AlphaName=FLAME.jpg
+Animated=1
+
+; The flame gives light rather than takes it.
+[MainScene4]
+Type=TSceneMaterialList
+Name=Materials
+Visible=0
+Count=1
+
+[Materials1]
+Type=TSceneMaterial
+Name=Flame01
+Count=1
+Ambient1=0,0,0,1
+Diffuse1=0,0,0,1
+Emission1=1,1,1,1
+
+[MainScene5]
+Type=TSceneMeshList
 Name=Meshes
 Visible=0
 Path=.\Scenes\
-Count=0
+Materials=Materials
+Textures=Textures
+Count=1
 
-[MainScene4]
+[Meshes1]
+Type=TSceneMesh
+Name=Flame.3dm
+FPS=6
+SourceName=Flame.3dm
+
+[MainScene6]
 Type=TMainVisualObject
 Name=Fireplace
 ProcessOptions=[Render,Animation]
@@ -46,7 +86,7 @@ Angles=0,0,0
 //Visual=Meshes/Fireplace1
 Visual=Meshes/Flame.3dm
 
-[MainScene5]
+[MainScene7]
 Type=TMainVisualObjectList
 Name=Logs
 ProcessOptions=[Render,Animation]
@@ -67,7 +107,7 @@ VisualOptions=[Position,Rotation]
 Position=1.5,-3.2,-25
 Angles=0,-30,0
 
-[MainScene6]
+[MainScene8]
 Type=TMainSpriteList
 Name=Overlay
 ProcessOptions=[Render,Animation]

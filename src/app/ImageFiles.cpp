@@ -10,8 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include <jpeglib.h>
-
+#include "assets/JpegFile.h"
 #include "core/Error.h"
 
 namespace calidor {
@@ -40,22 +39,6 @@ File OpenFile(const std::string& fileName, const char* mode, const char* what) {
     if (!file) throw Error(std::string(what) + " " + fileName + ": " + std::strerror(errno));
     return file;
 }
-
-// libjpeg reports a fatal error by calling error_exit, which must not
-// return; it jumps back to the call that started the work, which then raises.
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnJpegError(j_common_ptr info) {
-    auto* error = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, error->message);
-    std::longjmp(error->jump, 1);
-}
-
-void OnJpegWarning(j_common_ptr, int) {}  // corrupt-data warnings: the picture is read as far as it goes
 
 }  // namespace
 
@@ -103,12 +86,11 @@ namespace {
 // Encodes `bitmap`; `rgb` is one row of scratch space owned by the caller.
 bool EncodeJpeg(FILE* file, const TBitmap24& bitmap, int quality, std::vector<uint8_t>* rgb, char* message) {
     jpeg_compress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = &OnJpegError;
-    if (setjmp(error.jump)) {
+    TJpegErrors errors;
+    info.err = UseJpegErrors(errors);
+    if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        std::memcpy(message, error.message, sizeof error.message);
+        std::memcpy(message, errors.message, sizeof errors.message);
         return false;
     }
     jpeg_create_compress(&info);
@@ -149,45 +131,26 @@ void TBitmap24::SaveToJpeg(const std::string& fileName, int quality) const {
         throw Error("Cannot write " + fileName + ": " + std::strerror(errno));
 }
 
-namespace {
-
-// Decodes into `image`, which lives in the caller's frame so that nothing
-// this frame changes after setjmp is needed once libjpeg has jumped back.
-bool DecodeJpeg(FILE* file, TRgbImage* image, char* message) {
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = &OnJpegError;
-    error.manager.emit_message = &OnJpegWarning;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        std::memcpy(message, error.message, sizeof error.message);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image->Width = int32_t(info.output_width);
-    image->Height = int32_t(info.output_height);
-    image->Pixels.resize(size_t(image->Width) * 3 * size_t(image->Height));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image->Pixels.data() + size_t(info.output_scanline) * size_t(image->Width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-}  // namespace
-
 TRgbImage LoadJpegRgb(const std::string& fileName) {
     File file = OpenFile(fileName, "rb", "Cannot read");
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    TBitmap bitmap;
+    try {
+        bitmap = DecodeJpeg(bytes);
+    } catch (const Error& e) {
+        throw Error("Cannot read " + fileName + ": " + e.what());
+    }
     TRgbImage image;
-    char message[JMSG_LENGTH_MAX] = {};
-    if (!DecodeJpeg(file.get(), &image, message)) throw Error("Cannot read " + fileName + ": " + message);
+    image.Width = bitmap.Width();
+    image.Height = bitmap.Height();
+    image.Pixels.reserve(size_t(image.Width) * 3 * size_t(image.Height));
+    for (int32_t y = 0; y < image.Height; ++y)
+        for (int32_t x = 0; x < image.Width; ++x) {
+            TPaletteEntry c = bitmap.Pixel(x, y);
+            image.Pixels.insert(image.Pixels.end(), {c.r, c.g, c.b});
+        }
     return image;
 }
 

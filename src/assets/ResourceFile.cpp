@@ -219,4 +219,22 @@ TResourceFileReader& ResourceFileReader() {
     return reader;
 }
 
+std::optional<std::vector<unsigned char>> ReadSceneFile(const std::string& name, bool fromDisk) {
+    if (!fromDisk) {
+        TResourceFileReader& reader = ResourceFileReader();
+        if (!reader.CreateStream(name)) return std::nullopt;
+        std::vector<unsigned char> bytes = reader.Stream()->ReadAll();
+        reader.CloseStream();
+        return bytes;
+    }
+    // Only files: a folder, a device or a pipe would read as nothing or forever.
+    std::string native = platform::NativeFileName(name);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(native, error)) {
+        TFileStream file(native, TFileStream::Mode::Read);
+        if (file.Opened()) return file.ReadAll();
+    }
+    throw Error("Cannot open file " + name);
+}
+
 }  // namespace calidor

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,5 +124,11 @@ private:
 
 // The process-wide reader, alive from first use to the end of the program.
 TResourceFileReader& ResourceFileReader();
+
+// The bytes of a file that a scene names (an image, a mesh, a file list):
+// from disk when fromDisk (a name that is no readable file raises
+// Error("Cannot open file " + name)), else through the process-wide reader
+// (nothing when it does not have the file).
+std::optional<std::vector<unsigned char>> ReadSceneFile(const std::string& name, bool fromDisk);
 
 }  // namespace calidor

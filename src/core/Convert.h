@@ -34,4 +34,18 @@ int CompareText(std::string_view a, std::string_view b);
 // Removes leading and trailing blanks and control characters.
 std::string Trim(std::string_view text);
 
+// Calls line(text) for every line of a text, whatever its ending (CR, LF or
+// CR LF); a line break at the very end adds no empty line.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        line(text.substr(start, end - start));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
 }  // namespace calidor

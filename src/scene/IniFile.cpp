@@ -5,23 +5,6 @@
 
 namespace calidor {
 
-namespace {
-
-// Calls line(text) for every line, whatever its ending.
-template <typename Line>
-void ForEachLine(std::string_view text, Line line) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        line(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-}
-
-}  // namespace
-
 void TIniContent::Parse(std::string_view text) {
     Section* current = nullptr;
     ForEachLine(text, [&](std::string_view raw) {

@@ -56,6 +56,21 @@ std::string CombinePath(std::string_view basePath, std::string_view name) {
     return std::string(basePath) + std::string(name);
 }
 
+std::string_view FileNamePart(std::string_view name) { return name.substr(FolderPart(name).size()); }
+
+std::vector<std::string> ReadFileList(const std::string& fileName, bool fromDisk) {
+    std::vector<std::string> lines;
+    if (std::optional<std::vector<unsigned char>> bytes = ReadSceneFile(fileName, fromDisk))
+        ForEachLine(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                    [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::string FileListSetting(std::string_view fileListName) {
+    std::string_view name = FileNamePart(fileListName);
+    return std::string(name.substr(0, name.rfind('.'))) + "Index";
+}
+
 // --- opening and closing ---
 
 TResourceLoader::~TResourceLoader() {

@@ -26,6 +26,14 @@ using TSetNames = std::initializer_list<std::pair<std::string_view, uint32_t>>;
 // name itself when it has a folder or drive part ('\', '/' or ':'), else
 // basePath followed by name.
 std::string CombinePath(std::string_view basePath, std::string_view name);
+// The part of a file name after its folder or drive part.
+std::string_view FileNamePart(std::string_view name);
+// The lines of a file list that a scene names: from disk or through the
+// scene-file reader as ReadSceneFile (a file the reader lacks is no lines).
+std::vector<std::string> ReadFileList(const std::string& fileName, bool fromDisk);
+// The user setting that keeps the chosen entry of a file list: the list's
+// name without folder and extension, then "Index".
+std::string FileListSetting(std::string_view fileListName);
 
 class TResourceLoader {
 public:

@@ -4,8 +4,11 @@
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
 #include "scene/SceneFont.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneMeshes.h"
 #include "scene/SceneRegistry.h"
 #include "scene/SceneText.h"
+#include "scene/SceneTextures.h"
 #include "scene/SpriteList.h"
 #include "scene/VisualObjects.h"
 
@@ -16,6 +19,12 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TMainScene", ConstructSceneObject<TMainScene>},
         {"TResource", ConstructSceneObject<TResource>},
         {"TSceneMaterialList", ConstructSceneObject<TSceneMaterialList>},
+        {"TSceneTexture", ConstructSceneObject<TSceneTexture>},
+        {"TSceneTextureList", ConstructSceneObject<TSceneTextureList>},
+        {"TSceneMaterial", ConstructSceneObject<TSceneMaterial>},
+        {"TSceneMesh", ConstructSceneObject<TSceneMesh>},
+        {"TSceneMeshList", ConstructSceneObject<TSceneMeshList>},
+        {"TSceneSprite", ConstructSceneObject<TSceneSprite>},
         {"TMainVisualObject", ConstructSceneObject<TMainVisualObject>},
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/ResourceFile.h"
 #include "core/Convert.h"
 #include "fire/FlameClasses.h"
 #include "gl/CustomOpenGL.h"
-#include "gl/GLApi.h"
-#include "gl/GLTextures.h"
 #include "platform/Clock.h"
 #include "platform/DialogSurface.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
+#include "scene/MainScene.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneTextures.h"
 
 namespace calidor {
 
@@ -31,7 +34,13 @@ constexpr const char* kFlameColorIndexName = "FlameColorIndex";
 
 // The first colour scheme of the list.
 constexpr int32_t kFirstFlameScheme = 3;
-constexpr int32_t kFlameTextureSize = 256;
+
+// The scene, read from the archive linked into the program.
+constexpr const char* kScenePath = ".\\Scenes\\";
+constexpr const char* kArchiveName = "data.rfa";
+constexpr const char* kSceneFile = "firedemo.gsc";
+constexpr const char* kTexturesPath = "Textures";
+constexpr const char* kFlameTexturePath = "Textures/FLAMEA.jpg";
 
 // The dialogs' font: Arial bold (a metric-compatible face where Arial is
 // missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
@@ -73,6 +82,31 @@ void TrackBarLabels(const TBounds& track, const TBounds& group, const std::strin
     Label(high, at.Left + at.Width - 2, y, 2);
 }
 
+// The host as the scene sees it: its context, viewport and settings store.
+class FormSceneHost : public ISceneHost {
+public:
+    explicit FormSceneHost(TGLScreenSaver& host) : host_(host) {}
+    TCustomOpenGL* Context() const override { return &host_.OpenGL(); }
+    TDefViewport* DefaultViewport() const override { return &host_.Viewport(); }
+    std::string ReadOptionString(const std::string& name, const std::string& defaultValue) override {
+        return host_.ReadOptionString(name, defaultValue);
+    }
+    bool ReadOptionBool(const std::string& name, bool defaultValue) override {
+        return host_.ReadOptionBool(name, defaultValue);
+    }
+    int32_t ReadOptionInteger(const std::string& name, int32_t defaultValue) override {
+        return host_.ReadOptionInteger(name, defaultValue);
+    }
+    void WriteOptionString(const std::string& name, const std::string& value) override {
+        host_.WriteOptionString(name, value);
+    }
+    void WriteOptionBool(const std::string& name, bool value) override { host_.WriteOptionBool(name, value); }
+    void WriteOptionInteger(const std::string& name, int32_t value) override { host_.WriteOptionInteger(name, value); }
+
+private:
+    TGLScreenSaver& host_;
+};
+
 }  // namespace
 
 int32_t FlameWidthOfPosition(int32_t position) { return (position - 50) * 100 / 50 + 120; }
@@ -108,6 +142,7 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
 
     FHost = std::make_unique<TGLScreenSaver>(application, this, std::move(start), clock, std::move(services));
     TGLScreenSaver& host = *FHost;
+    FSceneHost = std::make_unique<FormSceneHost>(host);
     host.Title = "Calidor";
     host.Company = "Quenwick Software";
     host.MajorVersion = "1";
@@ -145,7 +180,7 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
 
 TFormSettings::~TFormSettings() {
     if (FHost) FHost->Stop();
-    FFlameTexture.reset();  // before the rendering context's lists go with the host
+    FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
     FWindow.reset();
     FDisplay.reset();
@@ -157,11 +192,13 @@ TFormSettings::~TFormSettings() {
 void TFormSettings::WireHandlers() {
     TGLScreenSaver& host = *FHost;
     host.OnStart = [this] { LoadScene(); };
-    host.OnStop = [this] { FFlame.reset(); };
+    host.OnStop = [this] {
+        FFlame.reset();
+        FreeScene();
+    };
     host.OnLoadOptions = [this] { LoadFormOptions(); };
     host.OnSaveOptions = [this] { SaveFormOptions(); };
     host.OnStartOpenGL = [this] { StartOpenGL(); };
-    host.OnStopOpenGL = [this] { StopOpenGL(); };
     host.OnUpdate = [this](float deltaTime) { UpdateFlame(deltaTime); };
     host.OnRender = [this](float deltaTime, bool) { RenderScene(deltaTime); };
     host.OnIdle = [this](bool&) { PaintControls(); };
@@ -219,14 +256,34 @@ void TFormSettings::SetFlameColor(int32_t index) {
 }
 
 void TFormSettings::LoadScene() {
-    // The scene comes later; for now the start only loads the settings.
+    TResourceFileReader& reader = ResourceFileReader();
+    reader.SetPath(kScenePath);
+    reader.SourceKind = skArchiveResource;
+    reader.ArchiveName = kArchiveName;
+    FreeScene();
+    FScene = std::make_unique<TMainScene>();
+    FScene->Application = FSceneHost.get();
+    // In the scene files' own spelling, whose file-name part the archive finds.
+    FScene->Path = SceneFileName(FHost->AppPath);
+    FScene->SourceName = kSceneFile;
+    FScene->SourceMode = smReader;
+    FScene->LoadFromSource();
+    FTextures = dynamic_cast<TSceneTextureList*>(FScene->FindObject(kTexturesPath));
+    FFlameTexture = dynamic_cast<TSceneTexture*>(FScene->FindObject(kFlameTexturePath));
     FHost->LoadOptions();
+}
+
+void TFormSettings::FreeScene() {
+    FTextures = nullptr;
+    FFlameTexture = nullptr;
+    FScene.reset();
 }
 
 void TFormSettings::LoadFormOptions() {
     TGLScreenSaver& host = *FHost;
     host.EncodedNames = false;
     host.SetRetryOptions(false);
+    if (FScene) FScene->LoadSettings();
     if (!FFlame) return;
     FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
     FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
@@ -240,6 +297,7 @@ void TFormSettings::SaveFormOptions() {
     TGLScreenSaver& host = *FHost;
     host.EncodedNames = false;
     host.SetRetryOptions(false);
+    if (FScene) FScene->SaveSettings();
     if (!FFlame) return;
     host.WriteOptionInteger(kFlameWidthName, FFlame->FlameWidth());
     host.WriteOptionInteger(kFlameDecayName, FFlame->FlameDecay);
@@ -333,67 +391,24 @@ void TFormSettings::ButtonClick(TFormButton button) {
 // --- OpenGL ---
 
 void TFormSettings::StartOpenGL() {
-    CreateFlameTexture();
     TSaverMode mode = FHost->SaverMode();
     if (!FHost->FullScreen() && (mode == TSaverMode::ssProgram || mode == TSaverMode::ssConfigure)) InitControls();
-}
-
-void TFormSettings::StopOpenGL() {
-    // The texture's name belongs to the context that is going; its pixels stay.
-    if (FFlameTexture) FFlameTexture->Release();
-}
-
-void TFormSettings::CreateFlameTexture() {
-    TGLTextureList& textures = FHost->OpenGL().Textures();
-    FFlameTexture.reset();
-    // The flame writes its pixels blue, green, red, alpha.
-    textures.UseBGRA = true;
-    FFlameTexture.reset(textures.AddRGBA8(kFlameTextureSize, kFlameTextureSize));
 }
 
 void TFormSettings::UpdateFlame(float deltaTime) {
     if (!FFlame) return;
     FFlame->Advance(deltaTime);
-    if (FFlameTexture) FFlame->CopyToTexture(FFlameTexture.get(), false);
+    // Nothing is copied before the scene made the texture (its first frame).
+    TGLTexture* texture = FFlameTexture ? FFlameTexture->GLTexture() : nullptr;
+    if (texture) FFlame->CopyToTexture(texture, FTextures && FTextures->ColorBit() == cbBit16);
 }
 
-void TFormSettings::RenderScene(float /*deltaTime*/) {
-    if (!FFlameTexture) return;
+void TFormSettings::RenderScene(float deltaTime) {
     TCustomOpenGL& gl = FHost->OpenGL();
-    gl.SetCullFace(false);
-    gl.SetLighting(false);
-    gl.SetDepthTest(false);
-    gl.SetBlend(true);
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    float width = float(viewport[2]), height = float(viewport[3]);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    FFlameTexture->Enable();
-    glColor4f(1, 1, 1, 1);
-    // A square of the picture's height, standing on the bottom edge in the middle.
-    float side = std::min(width, height), left = (width - side) / 2;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(left, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(left + side, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(left + side, side);
-    glTexCoord2f(0, 1);
-    glVertex2f(left, side);
-    glEnd();
-    gl.SetTexture2D(false);
-    gl.SetBlend(false);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    gl.SetCullFace(true);
+    gl.SetLighting(true);
+    gl.SetDepthTest(true);
+    if (FScene) FScene->Frame(deltaTime);
 }
 
 // --- The window ---

@@ -1,7 +1,8 @@
 // TFormSettings, the program's main form: it owns the screen-saver host, the
-// display controller, the output window and the flame; it feeds the flame
-// into its texture and draws it every frame; and when it shows (as a program
-// or as the settings dialog) it is the live preview with the flame controls.
+// display controller, the output window, the scene and the flame; it loads
+// the scene at the start, feeds the flame into the scene's flame texture and
+// draws the scene every frame; and when it shows (as a program or as the
+// settings dialog) it is the live preview with the flame controls.
 #pragma once
 
 #include <algorithm>
@@ -15,13 +16,15 @@
 #include "app/DisplayControl.h"
 #include "app/GLScreenSaver.h"
 #include "app/GLWindow.h"
-#include "gl/GLItems.h"
 #include "ui/SkinControls.h"
 
 namespace calidor {
 
+class ISceneHost;
 class TFlame2D;
-class TGLTexture;
+class TMainScene;
+class TSceneTexture;
+class TSceneTextureList;
 
 namespace platform {
 class DialogSurface;
@@ -73,9 +76,13 @@ public:
     TGLScreenSaver& GLScreenSaver() { return *FHost; }
     TGLDisplay& GLDisplay() { return *FDisplay; }
     TGLWindow& GLWindow() { return *FWindow; }
-    // The flame; nullptr once the application has stopped.
+    // The flame and the scene; nullptr once the application has stopped
+    // (the scene also before it started).
     TFlame2D* Flame() { return FFlame.get(); }
-    TGLTexture* FlameTexture() { return FFlameTexture.get(); }
+    TMainScene* Scene() { return FScene.get(); }
+    // The scene's "Textures" and "Textures/FLAMEA.jpg", when it has them.
+    TSceneTextureList* Textures() { return FTextures; }
+    TSceneTexture* FlameTexture() { return FFlameTexture; }
 
     // --- State ---
     int32_t FlameColorIndex = 0;
@@ -114,8 +121,7 @@ private:
     void SetCaption(const std::string& caption);
     void WireHandlers();
     void StartOpenGL();
-    void StopOpenGL();
-    void CreateFlameTexture();
+    void FreeScene();
     void DrawControls();
     bool Visible() const;
     void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
@@ -127,7 +133,10 @@ private:
     std::unique_ptr<TGLDisplay> FDisplay;
     std::unique_ptr<TGLWindow> FWindow;
     std::unique_ptr<TGLScreenSaver> FHost;
-    TGLItemPtr<TGLTexture> FFlameTexture;
+    std::unique_ptr<ISceneHost> FSceneHost;
+    std::unique_ptr<TMainScene> FScene;
+    TSceneTextureList* FTextures = nullptr;
+    TSceneTexture* FFlameTexture = nullptr;
     std::unique_ptr<platform::DialogSurface> FSurface;
     bool FControlsReady = false;
     bool FClosed = false;

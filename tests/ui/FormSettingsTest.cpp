@@ -7,6 +7,8 @@
 #include "fire/FlameClasses.h"
 #include "glapp/GLAppSupport.h"
 #include "gl/GLTextures.h"
+#include "scene/MainScene.h"
+#include "scene/SceneTextures.h"
 #include "platform/Session.h"
 #include "platform/Settings.h"
 
@@ -303,39 +305,97 @@ TEST_F(FormTest, HiddenInAFullScreenRun) {
     EXPECT_FALSE(IsWindowVisible(form->Handle()));
 }
 
-TEST_F(FormTest, PreviewBurnsInTheFlameTexture) {
+namespace {
+
+struct PictureCounts {
+    int fire = 0, black = 0;
+};
+
+PictureCounts Count(const std::vector<uint8_t>& picture) {
+    PictureCounts counts;
+    for (size_t i = 0; i + 2 < picture.size(); i += 3) {
+        uint8_t r = picture[i], g = picture[i + 1], b = picture[i + 2];
+        if (r > 128 && r > b + 80) ++counts.fire;
+        if (r < 8 && g < 8 && b < 8) ++counts.black;
+    }
+    return counts;
+}
+
+int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++differing;
+    return differing;
+}
+
+}  // namespace
+
+TEST_F(FormTest, PreviewDrawsTheSceneWithTheBurningFlame) {
     auto form = MakeForm();
     form->Show();
     RunUntilDrawn(*form, 30);
-    TGLTexture* texture = form->FlameTexture();
-    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(form->Scene(), nullptr) << "the scene is loaded at the start";
+    EXPECT_NE(form->Scene()->FindObject("Meshes/Flame.3dm"), nullptr);
+    ASSERT_NE(form->Textures(), nullptr);
+    TSceneTexture* flame = form->FlameTexture();
+    ASSERT_NE(flame, nullptr);
+    TGLTexture* texture = flame->GLTexture();
+    ASSERT_NE(texture, nullptr) << "made on its first use";
     EXPECT_EQ(texture->Width(), 256);
     EXPECT_EQ(texture->Height(), 256);
     EXPECT_EQ(texture->Format(), GLenum(GL_BGRA_EXT));
+    EXPECT_EQ(texture->InternalFormat(), GLenum(GL_RGBA8)) << "the flame is rewritten every frame";
     TGLWindow& window = form->GLWindow();
     EXPECT_EQ(window.Width(), 638);
     EXPECT_EQ(window.Height(), 358);
-    // The frame as drawn, read back before it is presented (what the server
-    // shows may be covered by other tests' windows).
-    std::vector<uint8_t> picture;
+
+    std::vector<uint8_t> first, second;
     auto draw = form->GLScreenSaver().OnRender;
     form->GLScreenSaver().OnRender = [&](float delta, bool select) {
         draw(delta, select);
-        picture = calidor::test::BackBufferPicture(638, 358);
+        (first.empty() ? first : second) = calidor::test::BackBufferPicture(638, 358);
     };
     RunUntilDrawn(*form, 1);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) app.HandleMessage();
     form->GLScreenSaver().OnRender = draw;
-    ASSERT_EQ(picture.size(), size_t(638 * 358 * 3));
-    int fire = 0, black = 0;
-    for (size_t i = 0; i < picture.size(); i += 3) {
-        uint8_t r = picture[i], g = picture[i + 1], b = picture[i + 2];
-        if (r > 128 && r > b + 80) ++fire;
-        if (r < 8 && g < 8 && b < 8) ++black;
-    }
-    EXPECT_GT(fire, 1000) << "no fire in the preview";
-    EXPECT_GT(black, 638 * 358 / 3) << "the fire burns over black";
-    // The flame stands on the bottom edge in the middle: the top row and the
-    // sides beside the flame's square stay black.
-    for (int x = 0; x < 638; x += 50) EXPECT_LT(picture[size_t(x) * 3], 8) << "top row at " << x;
-    for (int y = 0; y < 358; y += 50) EXPECT_LT(picture[(size_t(y) * 638 + 10) * 3], 8) << "left side at " << y;
+    ASSERT_EQ(first.size(), size_t(638 * 358 * 3));
+    ASSERT_EQ(second.size(), first.size());
+    PictureCounts counts = Count(first);
+    EXPECT_GT(counts.fire, 1000) << "no fire in the preview";
+    EXPECT_GT(Differing(first, second), 1000) << "the flame stands still";
+}
+
+TEST_F(FormTest, TheFlameIsDitheredIntoSixteenBitTextures) {
+    WriteText(SettingsFile(), "Textures ColorBit=16bit\n");
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form, 5);
+    ASSERT_NE(form->Textures(), nullptr);
+    EXPECT_EQ(form->Textures()->ColorBit(), cbBit16);
+    TGLTexture* texture = form->FlameTexture()->GLTexture();
+    ASSERT_NE(texture, nullptr);
+    // The texture holds the present field copied with the dither.
+    std::vector<uint8_t> dithered(size_t(texture->ImageSize())), plain(dithered.size());
+    FlamePixels pixels = TFlame2D::TexturePixels(*texture);
+    const std::vector<uint8_t> held(texture->Data(), texture->Data() + texture->ImageSize());
+    pixels.rows = dithered.data();
+    form->Flame()->CopyToPixels(pixels, true);
+    pixels.rows = plain.data();
+    form->Flame()->CopyToPixels(pixels, false);
+    EXPECT_EQ(held, dithered);
+    EXPECT_NE(held, plain);
+}
+
+TEST_F(FormTest, TheScenesSettingsAreStoredWithTheForms) {
+    WriteText(SettingsFile(), "Textures Quality=Low\n");
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    EXPECT_EQ(form->Textures()->Quality(), tqLow);
+    form->ButtonClick(TFormButton::fbOk);
+    std::string stored = ReadText(SettingsFile());
+    EXPECT_NE(stored.find("Textures Quality=Low"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Textures ColorBit=Compressed"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("FLAMEA.jpg LoadFromFile=0"), std::string::npos) << stored;
 }
