@@ -11,6 +11,7 @@
 #include "scene/MainScene.h"
 #include "scene/ResourceLoader.h"
 #include "scene/SceneHost.h"
+#include "scene/SceneMeshes.h"
 #include "scene/SceneRegistry.h"
 
 namespace calidor {
@@ -99,6 +100,8 @@ void TGLClock::SetObjectVisible(std::string_view objectName, bool visible) {
 
 void TGLClock::Render() {
     TMainObject::Render();
+    for (int i = 0; Sprites && i < Sprites->Count(); ++i)
+        if (auto* sprite = dynamic_cast<TSceneSprite*>(Sprites->Item(i))) sprite->Color = Color;
     const platform::LocalDateTime now = Clock->Now();
     UpdateTime(now);
     UpdateDay(now);

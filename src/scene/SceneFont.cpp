@@ -16,6 +16,7 @@
 #include "scene/MainScene.h"
 #include "scene/RenderState.h"
 #include "scene/ResourceLoader.h"
+#include "scene/SceneTextures.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -138,7 +139,7 @@ void TSceneFont::LoadFromLoader(TResourceLoader& loader) {
     FileName = loader.ReadString("FileName", FileName);
     FontOptions = StrToFontOptions(loader.ReadString("FontOptions", FontOptionsToString(FontOptions)));
     FontStyle = StrToFontStyle(loader.ReadString("FontStyle", FontStyleToString(FontStyle)));
-    Texture = loader.ReadReference("Texture", Texture);
+    Texture = dynamic_cast<TSceneTexture*>(loader.ReadReference("Texture", Texture));
 
     // The character set, from five families of numbered keys.
     DisableAll();
@@ -370,7 +371,7 @@ void TSceneFont::BeginDraw() {
         glTexture_->Enable();
     } else {
         context->SetTexture2D(true);
-        RenderState().BindSceneTexture(dynamic_cast<IRenderTexture*>(Texture));
+        RenderState().BindSceneTexture(Texture);
     }
     RenderState().SetBlendMode(true, true);
 

@@ -18,6 +18,7 @@ namespace calidor {
 
 class TGLPrimitive;
 class TGLTexture;
+class TSceneTexture;
 
 enum TFontOption : uint32_t {
     foFixedSize = 1,      // every glyph advances by the width of "W"
@@ -106,7 +107,7 @@ public:
     TFontOptions FontOptions = foBuildFromFont;
     TFontStyles FontStyle = fsBold;
     // The glyph image when the font is not built from a system font (not owned).
-    TMainObject* Texture = nullptr;
+    TSceneTexture* Texture = nullptr;
 
     int32_t GlyphCount() const { return glyphCount_; }
     int32_t FixedWidth() const { return fixedWidth_; }

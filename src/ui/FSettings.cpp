@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "assets/ResourceFile.h"
+#include "clock/GLClock.h"
 #include "core/Convert.h"
 #include "fire/FlameClasses.h"
 #include "gl/CustomOpenGL.h"
@@ -202,6 +203,9 @@ void TFormSettings::WireHandlers() {
     host.OnUpdate = [this](float deltaTime) { UpdateFlame(deltaTime); };
     host.OnRender = [this](float deltaTime, bool) { RenderScene(deltaTime); };
     host.OnIdle = [this](bool&) { PaintControls(); };
+    host.OnFPSChanged = [this] {
+        if (FScene) FScene->SetFPS(FHost->FPS());
+    };
 }
 
 // --- IMainForm ---
@@ -261,6 +265,7 @@ void TFormSettings::LoadScene() {
     reader.SourceKind = skArchiveResource;
     reader.ArchiveName = kArchiveName;
     FreeScene();
+    RegisterClockClasses();
     FScene = std::make_unique<TMainScene>();
     FScene->Application = FSceneHost.get();
     // In the scene files' own spelling, whose file-name part the archive finds.
