@@ -93,17 +93,20 @@ public:
 
     // The root-mean-square difference, per colour component, between the
     // screen and the sprite drawn at the place, over the pixels the sprite
-    // covers fully (its core and outline), where no background shows. The
-    // sprite is sampled as OpenGL samples its texture: its texture
-    // coordinates run over the cell's texels in 255ths, filtered linearly.
+    // covers nearly fully: the larger of the differences over its core (the
+    // clock colour) and over its outline (black), so that neither a dark nor
+    // a bright background passes for a sprite; the little background that
+    // shows through is allowed for. The sprite
+    // is sampled as OpenGL samples its texture: its texture coordinates run
+    // over the cell's texels in 255ths, filtered linearly.
     double Mismatch(const TBitmap& screen, const std::string& place, const std::string& spriteName) const {
         const Place& at = places_.at(place);
         const Cell& cell = sprites_.at(spriteName);
         const double sx = screen.Width() / viewWidth_, sy = screen.Height() / viewHeight_;
         const double left = offset_.x + at.position.x, bottom = offset_.y + at.position.y;
         const double right = left + at.scale.x * (cell.width - 1), top = bottom + at.scale.y * (cell.height - 1);
-        double sum = 0;
-        long count = 0;
+        double sum[2] = {0, 0};  // outline, core
+        long count[2] = {0, 0};
         for (int y = std::max(0, int(screen.Height() - top * sy)); y < std::min(screen.Height(), int(screen.Height() - bottom * sy) + 1); ++y)
             for (int x = std::max(0, int(left * sx)); x < std::min(screen.Width(), int(right * sx) + 1); ++x) {
                 const double qx = ((x + 0.5) / sx - left) / at.scale.x;
@@ -112,20 +115,29 @@ public:
                 // Texel space: columns from the left, rows from the picture's bottom.
                 const double s = (cell.u + qx) / 255.0 * 256.0;
                 const double t = (255.0 - cell.v - cell.height + 1 + qy) / 255.0 * 256.0;
-                if (Sample(alpha_, s, t) < kSolid) continue;
+                const double alpha = Sample(alpha_, s, t) / 255.0;
+                if (alpha < kSolid) continue;
                 const double core = Sample(colour_, s, t) / 255.0;
+                // What shows is the sprite's colour times its alpha plus at
+                // most the rest of a white background.
                 const TPaletteEntry shown = screen.Pixel(x, y);
-                sum += Square(shown.r - core * kRed) + Square(shown.g - core * kGreen) + Square(shown.b - core * kBlue);
-                ++count;
+                const double colour[3] = {kRed, kGreen, kBlue}, seen[3] = {double(shown.r), double(shown.g), double(shown.b)};
+                const int part = core >= 0.5;
+                for (int c = 0; c < 3; ++c) {
+                    const double low = alpha * core * colour[c], high = low + (1 - alpha) * 255;
+                    sum[part] += Square(seen[c] < low ? low - seen[c] : seen[c] > high ? seen[c] - high : 0);
+                }
+                ++count[part];
             }
-        return count == 0 ? std::numeric_limits<double>::infinity() : std::sqrt(sum / (3.0 * double(count)));
+        if (count[0] == 0 || count[1] == 0) return std::numeric_limits<double>::infinity();
+        return std::sqrt(std::max(sum[0] / double(count[0]), sum[1] / double(count[1])) / 3.0);
     }
 
 private:
     // Differences above this mean the sprite is not there.
-    static constexpr double kMatchLimit = 45;
-    // Where the alpha is at least this the background hardly shows.
-    static constexpr double kSolid = 230;
+    static constexpr double kMatchLimit = 40;
+    // The pixels compared: where the sprite covers at least this much.
+    static constexpr double kSolid = 0.75;
 
     struct Cell {
         int u, v, width, height;
