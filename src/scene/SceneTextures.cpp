@@ -114,40 +114,58 @@ constexpr std::array<Offset, 8> kBox4 = {{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 2}
 
 // 24-bit pictures: each component is the sum of the samples shifted right
 // (their mean), alpha the mean of all the alpha picture's components.
-template <size_t N>
-void FillBox(const Target& target, int32_t reduction, const std::array<Offset, N>& samples, const TBitmap& colour,
-             const TBitmap* alpha) {
+template <int Reduction, bool WithAlpha, size_t N>
+void FillBox(const Target& target, const std::array<Offset, N>& samples, const TBitmap& colour, const TBitmap* alpha) {
     constexpr int shift = N == 1 ? 0 : N == 4 ? 2 : 3;
     for (int32_t y = 0; y < target.height; ++y) {
-        const int32_t top = (target.height - 1 - y) * reduction;
+        const int32_t top = (target.height - 1 - y) * Reduction;
+        const uint8_t* colourRows[Reduction];
+        const uint8_t* alphaRows[Reduction];
+        for (int r = 0; r < Reduction; ++r) {
+            colourRows[r] = colour.ScanLine(top + r);
+            alphaRows[r] = WithAlpha ? alpha->ScanLine(top + r) : nullptr;
+        }
         uint8_t* out = target.Row(y);
         for (int32_t x = 0; x < target.width; ++x, out += target.bytesPerPixel) {
-            const int32_t left = x * reduction;
+            const size_t left = size_t(x) * Reduction * 3;
             unsigned b = 0, g = 0, r = 0, a = 0;
             for (const Offset& s : samples) {
-                const uint8_t* p = colour.ScanLine(top + s.y) + size_t(left + s.x) * 3;
+                const uint8_t* p = colourRows[s.y] + left + size_t(s.x) * 3;
                 b += p[0];
                 g += p[1];
                 r += p[2];
-                if (alpha) {
-                    const uint8_t* q = alpha->ScanLine(top + s.y) + size_t(left + s.x) * 3;
+                if constexpr (WithAlpha) {
+                    const uint8_t* q = alphaRows[s.y] + left + size_t(s.x) * 3;
                     a += unsigned(q[0]) + q[1] + q[2];
                 }
             }
             out[0] = uint8_t(b >> shift);
             out[1] = uint8_t(g >> shift);
             out[2] = uint8_t(r >> shift);
-            if (alpha) out[3] = uint8_t(a / (3 * N));
+            if constexpr (WithAlpha) out[3] = uint8_t(a / (3 * N));
         }
     }
 }
 
+template <bool WithAlpha>
 void FillBox(const Target& target, int32_t reduction, const TBitmap& colour, const TBitmap* alpha) {
     switch (reduction) {
-        case 1: FillBox(target, 1, kBox1, colour, alpha); break;
-        case 2: FillBox(target, 2, kBox2, colour, alpha); break;
-        case 4: FillBox(target, 4, kBox4, colour, alpha); break;
+        case 1: FillBox<1, WithAlpha>(target, kBox1, colour, alpha); break;
+        case 2: FillBox<2, WithAlpha>(target, kBox2, colour, alpha); break;
+        case 4: FillBox<4, WithAlpha>(target, kBox4, colour, alpha); break;
         default: break;  // the reduction rules make no other step
+    }
+}
+
+void FillBox(const Target& target, int32_t reduction, const TBitmap& colour, const TBitmap* alpha) {
+    if (alpha) {
+        FillBox<true>(target, reduction, colour, alpha);
+    } else if (reduction == 1) {
+        // Each row as it is, bottom row first.
+        for (int32_t y = 0; y < target.height; ++y)
+            std::memcpy(target.Row(y), colour.ScanLine(target.height - 1 - y), size_t(target.width) * 3);
+    } else {
+        FillBox<false>(target, reduction, colour, nullptr);
     }
 }
 
