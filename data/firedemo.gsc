@@ -384,21 +384,21 @@ Count=13
 Type=TMainVisualObject
 Name=time1
 VisualOptions=[Position,Scale]
-Position=800,50,0
+Position=770,66,0
 Scale=0.75,0.75,1
 
 [ClockObjects2]
 Type=TMainVisualObject
 Name=time2
 VisualOptions=[Position,Scale]
-Position=838,50,0
+Position=808,66,0
 Scale=0.75,0.75,1
 
 [ClockObjects3]
 Type=TMainVisualObject
 Name=time3
 VisualOptions=[Position,Scale]
-Position=876,50,0
+Position=846,66,0
 Scale=0.75,0.75,1
 Visual=ClockResource/ClockSprites/:
 
@@ -406,21 +406,21 @@ Visual=ClockResource/ClockSprites/:
 Type=TMainVisualObject
 Name=time4
 VisualOptions=[Position,Scale]
-Position=894,50,0
+Position=864,66,0
 Scale=0.75,0.75,1
 
 [ClockObjects5]
 Type=TMainVisualObject
 Name=time5
 VisualOptions=[Position,Scale]
-Position=932,50,0
+Position=902,66,0
 Scale=0.75,0.75,1
 
 [ClockObjects6]
 Type=TMainVisualObject
 Name=time6
 VisualOptions=[Position,Scale]
-Position=972,52,0
+Position=944,68,0
 Scale=0.6,0.6,1
 Visual=ClockResource/ClockSprites/am
 
@@ -428,7 +428,7 @@ Visual=ClockResource/ClockSprites/am
 Type=TMainVisualObject
 Name=time7
 VisualOptions=[Position,Scale]
-Position=972,52,0
+Position=944,68,0
 Scale=0.6,0.6,1
 Visual=ClockResource/ClockSprites/pm
 
@@ -436,21 +436,21 @@ Visual=ClockResource/ClockSprites/pm
 Type=TMainVisualObject
 Name=month1
 VisualOptions=[Position,Scale]
-Position=880,16,0
+Position=850,30,0
 Scale=0.375,0.375,1
 
 [ClockObjects9]
 Type=TMainVisualObject
 Name=month2
 VisualOptions=[Position,Scale]
-Position=899,16,0
+Position=869,30,0
 Scale=0.375,0.375,1
 
 [ClockObjects10]
 Type=TMainVisualObject
 Name=month3
 VisualOptions=[Position,Scale]
-Position=918,16,0
+Position=888,30,0
 Scale=0.375,0.375,1
 Visual=ClockResource/ClockSprites/\
 
@@ -458,21 +458,21 @@ Visual=ClockResource/ClockSprites/\
 Type=TMainVisualObject
 Name=month4
 VisualOptions=[Position,Scale]
-Position=930,16,0
+Position=900,30,0
 Scale=0.375,0.375,1
 
 [ClockObjects12]
 Type=TMainVisualObject
 Name=month5
 VisualOptions=[Position,Scale]
-Position=949,16,0
+Position=919,30,0
 Scale=0.375,0.375,1
 
 [ClockObjects13]
 Type=TMainVisualObject
 Name=day
 VisualOptions=[Position,Scale]
-Position=800,16,0
+Position=770,30,0
 Scale=0.75,0.75,1
 
 [MainScene10]
