@@ -4,6 +4,8 @@
 // scene's frame-rate display.
 #include "SceneTestSupport.h"
 
+#include "app/ImageFiles.h"
+#include "assets/ResourceFile.h"
 #include "gl/DefViewport.h"
 #include "scene/SceneFont.h"
 #include "scene/SceneText.h"
@@ -234,6 +236,74 @@ TEST_F(TextDrawTest, EmptyAndOverlongStringsAreHarmless) {
     EXPECT_GT(ink.count, 500);
     EXPECT_EQ(ink.minY >= 10 && ink.maxY < 42, true) << "one line, cut by the window's edge";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextDrawTest, AFontFromAMetricsFileDrawsItsSceneTexturesCells) {
+    // A 64 by 64 glyph sheet of 16 by 16 cells: "0" is a white block ten
+    // texels wide, "1" one five texels wide.
+    testing::TempFolder folder;
+    TBitmap24 sheet(64, 64);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 10; ++x) std::fill_n(sheet.ScanLine(y) + x * 3, 3, 255);
+        for (int x = 16; x < 21; ++x) std::fill_n(sheet.ScanLine(y) + x * 3, 3, 255);
+    }
+    sheet.SaveToBmp(folder.File("glyphs.bmp"));
+    std::string metrics = "glyph sheet\n";
+    for (int code = 0; code < 256; ++code) metrics += code >= '0' && code <= '3' ? "1 10 16\n" : "0 0 0\n";
+    folder.Write("glyphs.fnt", metrics);
+    folder.Write("scene.gsc", R"([MainScene]
+Count=3
+[MainScene1]
+Type=TSceneTextureList
+Name=Textures
+ColorBit=32bit
+Count=1
+[Textures1]
+Type=TSceneTexture
+Name=glyphs.bmp
+TextureName=glyphs.bmp
+AlphaName=glyphs.bmp
+[MainScene2]
+Type=TSceneFont
+Name=Font
+FontOptions=[FixedView]
+TextureSize=64
+FontCellSize=16
+ViewWidth=320
+ViewHeight=256
+FileName=glyphs.fnt
+Texture=Textures/glyphs.bmp
+StartCode1=48
+EndCode1=51
+[MainScene3]
+Type=TSceneString
+Name=Digits
+ProcessOptions=[Render]
+Font=Font
+X=20
+Y=20
+Text=01
+)");
+    // Everything through the scene-file reader, from the folder.
+    TResourceFileReader& reader = ResourceFileReader();
+    reader.SourceKind = skFolder;
+    reader.SetPath(folder.Path().string() + "/");
+    scene_->Path = "";
+    scene_->SourceName = "scene.gsc";
+    scene_->SourceMode = smReader;
+    scene_->LoadFromSource();
+    auto* font = dynamic_cast<TSceneFont*>(scene_->FindObject("Font"));
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->Texture, nullptr);
+    Draw();
+    reader.SetPath("");
+    EXPECT_EQ(font->GetCharMap('1').Width, 10) << "the metrics file's widths";
+    EXPECT_EQ(font->GetCharMap('1').Slot, 1);
+    for (auto [x, lit] : {std::pair{22, true}, {26, true}, {32, true}, {37, false}, {45, false}}) {
+        const uint8_t* p = Pixel(x, 28);
+        EXPECT_EQ(p[0] > 200, lit) << x << ": " << int(p[0]);
+    }
+    EXPECT_EQ(InkIn(0, 37, kWidth, kHeight, 20).count, 0) << "nothing above the cells";
 }
 
 TEST_F(TextDrawTest, TheFrameRateShowsAtTheTopLeftOfTheView) {
