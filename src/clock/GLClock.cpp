@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <utility>
 
 #include "clock/ClockFormat.h"
 #include "gl/CustomOpenGL.h"
@@ -168,20 +168,21 @@ TWatchHandAngles WatchHandAngles(int hours, int minutes, int seconds) {
     return {minutes * 6, seconds * 6 - 180, (hours * 30) % 360 - 90 + (minutes / 12) * 6};
 }
 
+// The watch's parts and their keys.
+constexpr std::pair<const char*, TMainObject* TWatchClock::*> kWatchParts[] = {
+    {"ClockFace", &TWatchClock::ClockFace},
+    {"HourHand", &TWatchClock::HourHand},
+    {"MinHand", &TWatchClock::MinHand},
+    {"SecHand", &TWatchClock::SecHand}};
+
 void TWatchClock::LoadFromLoader(TResourceLoader& loader) {
     TMainVisualObject::LoadFromLoader(loader);
-    ClockFace = loader.ReadReference("ClockFace", ClockFace);
-    HourHand = loader.ReadReference("HourHand", HourHand);
-    MinHand = loader.ReadReference("MinHand", MinHand);
-    SecHand = loader.ReadReference("SecHand", SecHand);
+    for (auto [key, part] : kWatchParts) this->*part = loader.ReadReference(key, this->*part);
 }
 
 void TWatchClock::SaveToLoader(TResourceLoader& loader) {
     TMainVisualObject::SaveToLoader(loader);
-    loader.WriteReference("ClockFace", ClockFace);
-    loader.WriteReference("HourHand", HourHand);
-    loader.WriteReference("MinHand", MinHand);
-    loader.WriteReference("SecHand", SecHand);
+    for (auto [key, part] : kWatchParts) loader.WriteReference(key, this->*part);
 }
 
 void TWatchClock::LoadSettings() {

@@ -375,25 +375,16 @@ bool TFormSettings::KeyDown(uint32_t key) {
         FFocus = TFormControl((int(FFocus) + step) % count);
         return true;
     }
-    switch (FFocus) {
-    case TFormControl::fcFlameDecay:
-        if (!TrackBarFlameDecay.HandleKey(key)) return false;
-        FlameDecayChanged();
-        return true;
-    case TFormControl::fcBurningRate:
-        if (!TrackBarBurningRate.HandleKey(key)) return false;
-        BurningRateChanged();
-        return true;
-    case TFormControl::fcFlameColor:
-        if (!ComboBoxFlameColor.HandleKey(key)) return false;
-        FlameColorChanged();
-        return true;
-    case TFormControl::fcFlameWidth:
-        if (!TrackBarFlameWidth.HandleKey(key)) return false;
-        FlameWidthChanged();
-        return true;
-    }
-    return false;
+    // Each control, in TFormControl's order, and its change handler.
+    TTrackBar* const bars[] = {&TrackBarFlameDecay, &TrackBarBurningRate, nullptr, &TrackBarFlameWidth};
+    static constexpr void (TFormSettings::*kChanged[])() = {&TFormSettings::FlameDecayChanged,
+                                                            &TFormSettings::BurningRateChanged,
+                                                            &TFormSettings::FlameColorChanged,
+                                                            &TFormSettings::FlameWidthChanged};
+    const size_t at = size_t(FFocus);
+    const bool moved = bars[at] ? bars[at]->HandleKey(key) : ComboBoxFlameColor.HandleKey(key);
+    if (moved) (this->*kChanged[at])();
+    return moved;
 }
 
 void TFormSettings::ButtonClick(TFormButton button) {

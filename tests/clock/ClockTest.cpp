@@ -279,14 +279,7 @@ BlinkingDots=0
     EXPECT_TRUE(clock->Visible());
     EXPECT_FALSE(clock->BlinkingDots);
 
-    TResourceLoader writer;
-    writer.Scene = loaded.scene.get();
-    writer.FileName = loaded.folder.File("saved.gsc");
-    writer.OpenForWrite();
-    writer.Section = "GLClock";
-    clock->SaveToLoader(writer);
-    writer.Close();
-    std::string saved = test::ReadText(writer.FileName);
+    std::string saved = loaded.SavedKeys({clock});
     for (const char* line : {"Sprites=ClockResource/ClockSprites", "Objects=ClockResource/ClockObjects",
                              "Color=255,120,40,255", "Mode=2", "BlinkingDots=0"})
         EXPECT_NE(saved.find(line), std::string::npos) << line;

@@ -387,18 +387,7 @@ Text5=not read
     menu->RenderAlpha();  // without a font: nothing, and no failure
 
     // Written back and read again, the keys stay (the character set is not written).
-    TResourceLoader writer;
-    writer.Scene = loaded.scene.get();
-    writer.FileName = loaded.folder.File("saved.gsc");
-    writer.OpenForWrite();
-    writer.Section = "Font";
-    font->SaveToLoader(writer);
-    writer.Section = "Label";
-    label->SaveToLoader(writer);
-    writer.Section = "Menu";
-    menu->SaveToLoader(writer);
-    writer.Close();
-    std::string saved = test::ReadText(writer.FileName);
+    std::string saved = loaded.SavedKeys({font, label, menu});
     for (const char* line : {"Color=255,120,40,255", "FontOptions=[Soften,Scaled]", "FontStyle=[Italic]",
                              "FontCellSize=32", "ScaleY=1.5", "FontName=DejaVu Sans", "OriginHorizontal=Right",
                              "OriginVertical=Top", "Font=Clock", "Text=12:30", "Text2= ", "Text3=third",
