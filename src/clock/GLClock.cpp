@@ -34,10 +34,14 @@ ISceneHost* HostOf(const TMainObject& object) {
 
 }  // namespace
 
-void RegisterClockClasses() {
+// The clock's classes join the registry when the program starts, before any
+// scene is loaded. Every program that links the libraries keeps this file
+// (src/CMakeLists.txt names the symbol below to the linker).
+extern "C" const bool calidor_clock_classes = [] {
     RegisterSceneClass("TGLClock", ConstructSceneObject<TGLClock>);
     RegisterSceneClass("TWatchClock", ConstructSceneObject<TWatchClock>);
-}
+    return true;
+}();
 
 // --- TGLClock ---
 

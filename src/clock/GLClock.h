@@ -2,7 +2,8 @@
 // it picks for each place of a container of overlay objects the sprite that
 // shows the right character (hours, minutes, month, day, weekday), shows the
 // AM/PM marks and hides the leading zero, and blinks the colon. TWatchClock,
-// an analogue watch, draws a face and three hands rotated by the time.
+// an analogue watch, draws a face and three hands rotated by the time. Both
+// join the scene class registry when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,6 @@
 #include "scene/VisualObjects.h"
 
 namespace calidor {
-
-// Adds "TGLClock" and "TWatchClock" to the scene class registry.
-void RegisterClockClasses();
 
 class TGLClock : public TMainObject {
 public:

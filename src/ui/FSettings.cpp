@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "assets/ResourceFile.h"
-#include "clock/GLClock.h"
 #include "core/Convert.h"
 #include "fire/FlameClasses.h"
 #include "gl/CustomOpenGL.h"
@@ -271,7 +270,6 @@ void TFormSettings::LoadScene() {
     reader.SourceKind = skArchiveResource;
     reader.ArchiveName = kArchiveName;
     FreeScene();
-    RegisterClockClasses();
     FScene = std::make_unique<TMainScene>();
     FScene->Application = FSceneHost.get();
     // In the scene files' own spelling, whose file-name part the archive finds.
@@ -373,6 +371,7 @@ bool TFormSettings::KeyDown(uint32_t key) {
     if (key == VK_TAB) {
         const int step = IsKeyDown(VK_SHIFT) ? count - 1 : 1;
         FFocus = TFormControl((int(FFocus) + step) % count);
+        FFocusShown = true;
         return true;
     }
     // Each control, in TFormControl's order, and its change handler.
@@ -384,6 +383,7 @@ bool TFormSettings::KeyDown(uint32_t key) {
     const size_t at = size_t(FFocus);
     const bool moved = bars[at] ? bars[at]->HandleKey(key) : ComboBoxFlameColor.HandleKey(key);
     if (moved) (this->*kChanged[at])();
+    FFocusShown |= moved;
     return moved;
 }
 
@@ -530,7 +530,7 @@ void TFormSettings::DrawControls() {
     TrackBarLabels(kTrackWidth, kGroupWidth, "50%", "100%", LabelFlameWidth);
     if (TrackBar("##FlameWidth", kTrackWidth.Offset(kGroupWidth), TrackBarFlameWidth)) FlameWidthChanged();
     if (ControlTaken()) FFocus = TFormControl::fcFlameWidth;
-    if (Enabled()) FocusFrame(kKeyboardControls[size_t(FFocus)]);
+    if (Enabled() && FFocusShown) FocusFrame(kKeyboardControls[size_t(FFocus)]);
 
     if (Button("Preview", kButtonPreview)) FPendingClick = TFormButton::fbPreview;
     if (Button("Default Screensaver", kButtonDefault, DefaultScreensaverHint))

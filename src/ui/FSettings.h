@@ -90,8 +90,10 @@ public:
     // --- State ---
     int32_t FlameColorIndex = 0;
     bool ControlsReady() const { return FControlsReady; }
-    // The control that has the keyboard.
+    // The control that has the keyboard, and whether its frame shows: as on
+    // Windows, only once the keyboard has been used.
     TFormControl FocusedControl() const { return FFocus; }
+    bool FocusShown() const { return FFocusShown; }
     // The look the advanced dialog takes over, recorded when the form shows.
     const TDialogLook& Look() const { return FLook; }
     const std::string& Caption() const { return FCaption; }
@@ -157,6 +159,7 @@ private:
     std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
     std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
     TFormControl FFocus = TFormControl::fcFlameDecay;
+    bool FFocusShown = false;
     bool FListOpen = false;  // a drop-down list is open: it has the keys
     TDialogLook FLook;
 };

@@ -246,7 +246,6 @@ TEST_F(ClockTest, SettingsAreReadAndWritten) {
 }
 
 TEST(ClockFile, KeysAreReadAndWritten) {
-    RegisterClockClasses();
     test::LoadedScene loaded;
     loaded.Load(R"([MainScene]
 Count=2

@@ -36,8 +36,7 @@ public:
 // program reads it.
 struct ShippedScene {
     explicit ShippedScene(TCustomOpenGL* context = nullptr) : host(context) {
-        RegisterClockClasses();
-        TResourceFileReader& reader = ResourceFileReader();
+            TResourceFileReader& reader = ResourceFileReader();
         reader.SourceKind = skArchiveResource;
         reader.ArchiveName = "data.rfa";
         reader.SetPath(".\\Scenes\\");

@@ -109,7 +109,6 @@ TEST_F(WatchTest, EachHandDrawsTurnedByItsAngle) {
 }
 
 TEST(WatchFile, PartsAreReferences) {
-    RegisterClockClasses();
     test::LoadedScene loaded;
     loaded.Load(R"([MainScene]
 Count=2

@@ -158,6 +158,7 @@ TEST_F(FormTest, TheKeyboardWorksTheTrackBarsAndTheColourList) {
     auto press = [&](uint32_t key) { SendMessage(form->Handle(), WM_KEYDOWN, key); };
     // Flame Decay has the keyboard first; the flame follows every key at once.
     ASSERT_EQ(form->FocusedControl(), TFormControl::fcFlameDecay);
+    EXPECT_FALSE(form->FocusShown()) << "no frame before the keyboard is used";
     struct Step {
         uint32_t key;
         int decay;
@@ -169,6 +170,7 @@ TEST_F(FormTest, TheKeyboardWorksTheTrackBarsAndTheColourList) {
         EXPECT_EQ(flame.FlameDecay, step.decay) << step.key;
         EXPECT_EQ(form->LabelFlameDecay, std::to_string(step.decay));
     }
+    EXPECT_TRUE(form->FocusShown());
     press(VK_TAB);
     EXPECT_EQ(form->FocusedControl(), TFormControl::fcBurningRate);
     press(VK_END);
