@@ -14,6 +14,7 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
+#include "support/StandaloneSceneHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,20 +30,7 @@ using namespace calidor;
 
 namespace {
 
-class BenchHost : public ISceneHost {
-public:
-    TCustomOpenGL* Context() const override { return &context_; }
-    TDefViewport* DefaultViewport() const override { return nullptr; }
-    std::string ReadOptionString(const std::string&, const std::string& d) override { return d; }
-    bool ReadOptionBool(const std::string&, bool d) override { return d; }
-    int32_t ReadOptionInteger(const std::string&, int32_t d) override { return d; }
-    void WriteOptionString(const std::string&, const std::string&) override {}
-    void WriteOptionBool(const std::string&, bool) override {}
-    void WriteOptionInteger(const std::string&, int32_t) override {}
-
-private:
-    mutable TCustomOpenGL context_;
-};
+using BenchHost = test::StandaloneSceneHost;
 
 // The pictures and models of the run, written once into a temporary folder.
 struct Files {

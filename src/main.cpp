@@ -3,6 +3,7 @@
 // up the run mode the command line asks for), and the message loop until the
 // form closes or the program is asked to end (SIGTERM, SIGINT).
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Session.h"
 #include "ui/FSettings.h"
+#include "ui/RunOptions.h"
 
 using namespace calidor;
 
@@ -26,12 +28,19 @@ int Run(int argc, char** argv) {
     // "--record-film <frames> <fps> <file>" is taken out; the rest is the
     // screen saver's command line.
     std::optional<TFilmRequest> film = TakeFilmRequest(params);
+    // Settings for this run and XScreenSaver's options are taken out too.
+    TRunOptions options = TakeRunOptions(params);
+    if (options.Help) {
+        std::cout << RunOptionsHelp();
+        return 0;
+    }
     platform::PlatformSession session;
     if (!platform::PlatformSession::HasDisplay())
         throw Error(std::string("Cannot open the display: ") + platform::PlatformSession::DisplayError());
     TApplication application;
     application.Title = kTitle;
     TFormSettings form(application, TSaverStart::FromProcess(argc > 0 ? argv[0] : "", params));
+    form.GLScreenSaver().OptionOverrides = std::move(options.Overrides);
     if (film) form.GLScreenSaver().RecordFilmWhenReady(*film);
     application.Run();
     return 0;

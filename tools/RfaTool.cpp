@@ -79,6 +79,9 @@ void PackFolder(const std::string& folder, const std::string& archive) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.is_directory()) throw Error("Sub-folders cannot be packed: " + entry.path().string());
         if (!entry.is_regular_file()) continue;
+        // An archive written into the folder it packs is not packed again.
+        std::error_code error;
+        if (fs::equivalent(entry.path(), archive, error)) continue;
         files.push_back({entry.path().filename().string(), ReadFile(entry.path())});
     }
     WriteFile(archive, PackArchive(std::move(files)));

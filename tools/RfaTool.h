@@ -22,7 +22,8 @@ struct PackedFile {
 std::vector<unsigned char> PackArchive(std::vector<PackedFile> files);
 
 // Packs every regular file of a folder (not its sub-folders, which are an
-// error) into the archive file `archive`.
+// error, nor `archive` itself when it lies there) into the archive file
+// `archive`.
 void PackFolder(const std::string& folder, const std::string& archive);
 
 // One line per entry: name, size and compressed size, in archive order.

@@ -234,7 +234,19 @@ std::string TCustomApplicationPro::StoredName(std::string_view name) const {
     return EncodedNames ? EncodeName(name) : std::string(name);
 }
 
+const std::string* TCustomApplicationPro::OverrideOf(std::string_view name) const {
+    if (EncodedNames) return nullptr;  // the host's own settings come from the store only
+    // The last one given wins.
+    for (auto item = OptionOverrides.rbegin(); item != OptionOverrides.rend(); ++item) {
+        std::string_view pattern = item->Name;
+        bool matches = pattern.starts_with('*') ? name.ends_with(pattern.substr(1)) : name == pattern;
+        if (matches) return &item->Value;
+    }
+    return nullptr;
+}
+
 std::string TCustomApplicationPro::ReadOptionString(std::string_view name, std::string_view defaultValue) {
+    if (const std::string* value = OverrideOf(name)) return *value;
     SetReadMode(true);
     std::string result(defaultValue);
     std::string stored = StoredName(name);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Application.h"
 #include "platform/Messages.h"
@@ -41,6 +42,16 @@ struct TPoint {
     int X = 0, Y = 0;
 };
 TPoint CenterFormPosition(int screenWidth, int screenHeight, int formWidth, int formHeight);
+
+// Settings that the command line gives for one run: a plain value name
+// and its value as stored text. A name beginning with "*" stands for every
+// name that ends with the rest ("*Played": each sound's on/off setting).
+// Where two name the same value, the later one counts.
+struct TOptionOverride {
+    std::string Name;
+    std::string Value;
+};
+using TOptionOverrides = std::vector<TOptionOverride>;
 
 class TCustomApplicationPro {
 public:
@@ -114,6 +125,10 @@ public:
     // --- Settings store ---
     // "Software\<Company>\<Title> <MajorVersion>" (without Company when it is empty).
     std::string RegistryKey() const;
+    // Plain-named values that reads give instead of the stored ones, for
+    // this run only: writes still go to the store, so saving keeps what the
+    // user accepts and a run that saves nothing leaves the store as it was.
+    TOptionOverrides OptionOverrides;
     // Reads never raise: a missing key or value, or an unreadable store,
     // gives the default. Bool and integer reads raise ConvertError for a
     // stored text that is no number.
@@ -200,6 +215,7 @@ private:
     std::optional<std::string> ReadValue(const std::string& name);
     void WriteValue(const std::string& name, std::string_view value);
     std::string StoredName(std::string_view name) const;
+    const std::string* OverrideOf(std::string_view name) const;
     void CreatePowerWindow();
     void DestroyPowerWindow();
     void UnhookApplicationEvents();

@@ -27,6 +27,7 @@ constexpr const char* kDesktopOnlyName = "DesktopOnly";
 constexpr const char* kFullScreenModeName = "FullScreenMode";
 constexpr const char* kWaitSyncName = "WaitSync";
 constexpr const char* kAlternativeRendererName = "AlternativeRenderer";
+constexpr const char* kAlternativeLibraryName = "AlternativeRendererLibrary";
 constexpr const char* kFilmNameName = "FilmName";
 constexpr const char* kFilmTimeName = "FilmTime";
 constexpr const char* kFilmFPSName = "FilmFPS";
@@ -399,13 +400,17 @@ void TCustomGLApplication::DisplayChanged() {
 void TCustomGLApplication::Message(platform::Message& msg, bool& handled) {
     if (msg.message == platform::WM_KEYUP && msg.wParam == platform::VK_SNAPSHOT) {
         handled = true;
-        if (platform::IsKeyDown(platform::VK_CONTROL)) {
-            if (OnSnapShot)
-                OnSnapShot();
-            else
-                SaveScreenShot(AppName + ".jpg");
-        } else if (platform::IsKeyDown(platform::VK_SHIFT)) {
-            RecordFilm(FilmTime, FilmFPS, FilmName);
+        try {
+            if (platform::IsKeyDown(platform::VK_CONTROL)) {
+                if (OnSnapShot)
+                    OnSnapShot();
+                else
+                    SaveScreenShot(AppName + ".jpg");
+            } else if (platform::IsKeyDown(platform::VK_SHIFT)) {
+                RecordFilm(FilmTime, FilmFPS, FilmName);
+            }
+        } catch (const std::exception& e) {
+            CaptureFailed(e);
         }
         return;
     }
@@ -439,6 +444,18 @@ std::string TCustomGLApplication::SaveScreenShot(const std::string& name) {
     return fileName;
 }
 
+void TCustomGLApplication::CaptureFailed(const std::exception& e) {
+    // As with the password dialog: the last frame shows, the pointer can
+    // reach the box, and afterwards the run is as it was.
+    bool fullScreen = FullScreen();
+    if (fullScreen) {
+        SwapPending();
+        platform::ShowCursor(true);
+    }
+    platform::ShowMessageBox(Application().Title, e.what(), platform::MessageBoxIcon::Error);
+    if (fullScreen) platform::ShowCursor(false);
+}
+
 void TCustomGLApplication::RecordFilm(int32_t seconds, int32_t fps, const std::string& name) {
     int64_t frames = int64_t(seconds) * int64_t(fps);
     RecordFilmFrames(int32_t(std::clamp<int64_t>(frames, 0, INT32_MAX)), fps, name);
@@ -447,7 +464,7 @@ void TCustomGLApplication::RecordFilm(int32_t seconds, int32_t fps, const std::s
 int32_t TCustomGLApplication::RecordFilmFrames(int32_t frames, int32_t fps, const std::string& name) {
     if (!ScreenShots || !Active || !FWindow || !FOpenGL->Active() || !OnRender || fps <= 0) return 0;
     FOpenGL->ScreenShot().SetCaptureCount(0);
-    FFilmRecording = true;
+    FlagScope recording(FFilmRecording);  // also when a frame cannot be written
     const float delta = 1.0f / float(fps);
     int32_t written = 0;
     for (int32_t i = 0; i < frames; ++i) {
@@ -460,7 +477,6 @@ int32_t TCustomGLApplication::RecordFilmFrames(int32_t frames, int32_t fps, cons
         Application().ProcessMessages();
         if (!FFilmRecording || !FOpenGL->Active()) break;
     }
-    FFilmRecording = false;
     FFilmFramesWritten = written;
     return written;
 }
@@ -499,6 +515,8 @@ void TCustomGLApplication::LoadOptions() {
     if (FDisplay) ReadDisplaySettings();
     FDisplaySettingsLoaded = true;
     FOpenGL->SetWaitSync(ReadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
+    std::string library = Trim(ReadOptionString(EncodeName(kAlternativeLibraryName), FOpenGL->AlternativeLibrary()));
+    if (!library.empty()) FOpenGL->SetAlternativeLibrary(library);
     if (ReadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
     FilmName = ReadOptionString(EncodeName(kFilmNameName), kDefaultFilmName);
     FilmTime = ReadOptionInteger(EncodeName(kFilmTimeName), 1);
@@ -519,6 +537,7 @@ void TCustomGLApplication::SaveOptions() {
     if (FWindow) WriteOptionInteger(EncodeName(kMonitorName), FWindow->Monitor);
     WriteOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync());
     WriteOptionBool(EncodeName(kAlternativeRendererName), FOpenGL->RenderMode() == rmDirectX);
+    WriteOptionString(EncodeName(kAlternativeLibraryName), FOpenGL->AlternativeLibrary());
     WriteOptionString(EncodeName(kFilmNameName), FilmName);
     WriteOptionInteger(EncodeName(kFilmTimeName), FilmTime);
     WriteOptionInteger(EncodeName(kFilmFPSName), FilmFPS);

@@ -108,6 +108,8 @@ public:
     // Leaves full screen, then shows the error.
     void Exception(const std::exception& e) override;
     // Control+Print Screen and Shift+Print Screen; a key press stops a film.
+    // A picture that cannot be written is told (CaptureFailed); the run or
+    // the form goes on.
     void Message(platform::Message& msg, bool& handled) override;
     // One frame: the frame loop, then window, context and rendering.
     void Idle(bool& done) override;
@@ -168,6 +170,9 @@ protected:
     [[noreturn]] virtual void EndProcess(int exitCode);
     // Leaves full screen, swallowing any error (exception hook, destruction).
     void LeaveFullScreen();
+    // Tells the user why a screenshot or film could not be written, in a
+    // message box (with the pointer shown over a full-screen run).
+    virtual void CaptureFailed(const std::exception& e);
     // Draws one frame with the given delta (the viewport, OnRender), runs
     // `beforeSwap` while the frame is in the back buffer, and presents it;
     // false when OnRender is missing or the context is not active.

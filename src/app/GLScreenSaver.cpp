@@ -73,6 +73,7 @@ TSaverStart TSaverStart::FromProcess(const std::string& programFile, std::vector
 
 TSaverServices TSaverServices::System() {
     return {[] { return RequestSystemSuspend(); }, [] { return SwitchMonitorsOff(); },
+            [](const MonitorPowerSettings& settings) { platform::SetMonitorPower(settings); },
             [](bool running) { SetScreenSaverRunning(running); }};
 }
 
@@ -86,7 +87,8 @@ TGLScreenSaver::TGLScreenSaver(TApplication& application, IMainForm* owner, TSav
     TCommandLine commandLine{FExtension, FStart.Params, FStart.XScreenSaverWindow, 0, 0};
     // -root without XScreenSaver's window draws on the desktop itself.
     for (const std::string& param : FStart.Params)
-        if (param == "-root" && !FStart.XScreenSaverWindow) commandLine.RootWindow = DesktopRootWindow();
+        if (IsXScreenSaverOption(param, "root") && !FStart.XScreenSaverWindow)
+            commandLine.RootWindow = DesktopRootWindow();
     TRunRequest request = DecideRunMode(commandLine);
     FSaverMode = request.Mode;
     FHostWindow = request.HostWindow;
@@ -95,6 +97,7 @@ TGLScreenSaver::TGLScreenSaver(TApplication& application, IMainForm* owner, TSav
 }
 
 TGLScreenSaver::~TGLScreenSaver() {
+    if (FUserMonitorPower && FServices.SetMonitorPower) FServices.SetMonitorPower(*FUserMonitorPower);
     if (FSaverRunningSet && FServices.SaverRunning) FServices.SaverRunning(false);
     // The configuration dialog's parent would be enabled again here; a window
     // of another X client cannot be disabled, so StartConfigure left it alone.
@@ -294,6 +297,11 @@ void TGLScreenSaver::Message(platform::Message& msg, bool& handled) {
     }
 }
 
+void TGLScreenSaver::CaptureFailed(const std::exception& e) {
+    TCustomGLApplication::CaptureFailed(e);
+    ResetExitTest();
+}
+
 void TGLScreenSaver::EndRun() {
     if (FSaverMode != TSaverMode::ssRun) {
         // A full-screen preview from the settings form: the form is back.
@@ -377,7 +385,9 @@ void TGLScreenSaver::MonitorOff() {
     Viewport().ClearMode = cmColor;
     if (Window() != nullptr) Window()->Color = 0;
     if (OnPowerOff) OnPowerOff();
-    if (FServices.MonitorsOff) FServices.MonitorsOff();
+    if (!FServices.MonitorsOff) return;
+    std::optional<MonitorPowerSettings> before = FServices.MonitorsOff();
+    if (!FUserMonitorPower) FUserMonitorPower = before;
 }
 
 void TGLScreenSaver::PowerOff() {

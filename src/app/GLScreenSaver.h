@@ -13,6 +13,7 @@
 
 #include "app/GLApp.h"
 #include "app/SaverMode.h"
+#include "platform/ScreenSaver.h"
 
 namespace calidor {
 
@@ -30,8 +31,11 @@ struct TSaverStart {
 
 // What the host asks of the system for power management; tests give their own.
 struct TSaverServices {
-    std::function<bool()> SuspendSystem;              // suspend now
-    std::function<bool()> MonitorsOff;                // switch the monitors off now
+    std::function<bool()> SuspendSystem;  // suspend now
+    // Switch the monitors off now; the power settings as they were before,
+    // when the system has any.
+    std::function<std::optional<platform::MonitorPowerSettings>()> MonitorsOff;
+    std::function<void(const platform::MonitorPowerSettings&)> SetMonitorPower;
     std::function<void(bool running)> SaverRunning;  // "a screen saver runs"
     // The services of the platform.
     static TSaverServices System();
@@ -103,6 +107,8 @@ public:
     // Whether the message ends a full-screen run (the mouse test counts the move).
     bool EndsRun(const platform::Message& msg);
     void PowerOffSystem();
+    // Switches the monitors off; the user's power settings come back when
+    // the run ends (the host is destroyed).
     void MonitorOff();
 
     // --- Overrides ---
@@ -112,6 +118,10 @@ public:
     void PowerOff() override;
     void LoadOptions() override;
     void SaveOptions() override;
+
+protected:
+    // Also starts the mouse test anew: reaching the box moved the mouse.
+    void CaptureFailed(const std::exception& e) override;
 
 private:
     void EndRun();
@@ -129,6 +139,8 @@ private:
     uint8_t FPowerOffIndex = 0, FMonitorOffIndex = 0;
     float FPowerOffTime = -1, FMonitorOffTime = -1;
     bool FSaverRunningSet = false;
+    // The monitors' power settings from before MonitorOff changed them.
+    std::optional<platform::MonitorPowerSettings> FUserMonitorPower;
     long double FLastHostCheck = -1;
 };
 

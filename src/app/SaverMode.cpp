@@ -46,27 +46,43 @@ uint32_t XWindowNumber(const std::string& text) {
     return uint32_t(StrToInt(t));
 }
 
+// A switch that chooses one of the Windows-style modes.
+bool AsksForWindowsMode(const std::vector<std::string>& params) {
+    for (char letter : {'C', 'A', 'P', 'L', 'S'})
+        if (HasSwitch(params, letter)) return true;
+    return false;
+}
+
 std::optional<TRunRequest> XScreenSaverRequest(const TCommandLine& cl) {
     const std::vector<std::string>& params = cl.Params;
+    // A window named on the command line is the one to draw into, also
+    // beside -root (XScreenSaver's settings preview passes both).
     for (size_t i = 0; i < params.size(); ++i) {
-        const std::string& p = params[i];
-        if (p == "-root") {
+        if (!IsXScreenSaverOption(params[i], "window-id")) continue;
+        if (i + 1 >= params.size()) throw ConvertError("'' is not a valid integer value");
+        return TRunRequest{TSaverMode::ssPreview, XWindowNumber(params[i + 1]), TXScreenSaverKind::xsWindowId};
+    }
+    for (const std::string& p : params) {
+        if (IsXScreenSaverOption(p, "root")) {
             uint32_t window = cl.XScreenSaverWindow ? XWindowNumber(*cl.XScreenSaverWindow) : cl.RootWindow;
             return TRunRequest{TSaverMode::ssPreview, window, TXScreenSaverKind::xsRoot};
         }
-        if (p == "-window-id") {
-            if (i + 1 >= params.size()) throw ConvertError("'' is not a valid integer value");
-            return TRunRequest{TSaverMode::ssPreview, XWindowNumber(params[i + 1]), TXScreenSaverKind::xsWindowId};
-        }
-        if (p == "-window") return TRunRequest{TSaverMode::ssPreview, 0, TXScreenSaverKind::xsWindow};
+        if (IsXScreenSaverOption(p, "window"))
+            return TRunRequest{TSaverMode::ssPreview, 0, TXScreenSaverKind::xsWindow};
     }
-    // XScreenSaver names the window it wants drawn into in the environment.
-    if (cl.XScreenSaverWindow && params.empty())
+    // XScreenSaver (and the daemons that run its hacks) names the window it
+    // wants drawn into in the environment; a Windows-style switch still wins.
+    if (cl.XScreenSaverWindow && !AsksForWindowsMode(params))
         return TRunRequest{TSaverMode::ssPreview, XWindowNumber(*cl.XScreenSaverWindow), TXScreenSaverKind::xsRoot};
     return std::nullopt;
 }
 
 }  // namespace
+
+bool IsXScreenSaverOption(std::string_view param, std::string_view name) {
+    if (param.starts_with("--")) param.remove_prefix(1);
+    return param.size() == name.size() + 1 && param[0] == '-' && param.substr(1) == name;
+}
 
 TRunRequest DecideRunMode(const TCommandLine& cl) {
     if (auto request = XScreenSaverRequest(cl)) return *request;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calidor {
@@ -19,10 +20,15 @@ enum class TSaverMode : uint8_t {
     ssInstall = 5,
 };
 
+// Whether the parameter is XScreenSaver's option `name` ("root" for -root):
+// XScreenSaver up to version 5 spells its options with one dash, version 6
+// with two, and each version's hacks take both.
+bool IsXScreenSaverOption(std::string_view param, std::string_view name);
+
 // How an XScreenSaver-style command line asked to be shown.
 enum class TXScreenSaverKind : uint8_t {
     xsNone,      // no XScreenSaver option
-    xsRoot,      // -root or $XSCREENSAVER_WINDOW: draw full size into that window
+    xsRoot,      // -root, or $XSCREENSAVER_WINDOW without a mode switch: draw full size into that window
     xsWindowId,  // -window-id ID: a preview inside window ID
     xsWindow,    // -window: the fire in a plain window of its own
 };

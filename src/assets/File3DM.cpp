@@ -377,23 +377,19 @@ private:
     void ColorFaces(const T3DMChunk& chunk) { Lines(*this, chunk, Current(chunk).ColorFaces, Triple); }
     void FaceMatID(const T3DMChunk& chunk) { Lines(*this, chunk, Current(chunk).MaterialIDs, Integer); }
 
-    void Normals(const T3DMChunk& chunk) {
+    // A list whose flag tells that the section had lines to read.
+    template <typename T, typename Read>
+    void FlaggedLines(const T3DMChunk& chunk, std::vector<T> T3DMObject::*list, bool T3DMObject::*flag, Read read) {
         T3DMObject& object = Current(chunk);
-        Lines(*this, chunk, object.Normals, Vector);
-        object.HasNormals = chunk.count > 0;
+        Lines(*this, chunk, object.*list, read);
+        object.*flag = chunk.count > 0;
     }
 
+    void Normals(const T3DMChunk& chunk) { FlaggedLines(chunk, &T3DMObject::Normals, &T3DMObject::HasNormals, Vector); }
     void TextureCoords(const T3DMChunk& chunk) {
-        T3DMObject& object = Current(chunk);
-        Lines(*this, chunk, object.TextureCoords, TexCoord);
-        object.HasTextureCoords = chunk.count > 0;
+        FlaggedLines(chunk, &T3DMObject::TextureCoords, &T3DMObject::HasTextureCoords, TexCoord);
     }
-
-    void Colors(const T3DMChunk& chunk) {
-        T3DMObject& object = Current(chunk);
-        Lines(*this, chunk, object.Colors, Color);
-        object.HasColors = chunk.count > 0;
-    }
+    void Colors(const T3DMChunk& chunk) { FlaggedLines(chunk, &T3DMObject::Colors, &T3DMObject::HasColors, Color); }
 
     void Material(const T3DMChunk& chunk) {
         T3DMObject& object = Current(chunk);

@@ -1,6 +1,7 @@
 // The RFA archive and the scene-file reader (see ResourceFile.h). Archives are
 // outside input: every size is checked against the bytes that can hold it
-// before anything is allocated for it.
+// before anything is allocated for it, and what is kept in memory is what the
+// archive really holds, never what it claims.
 #include "assets/ResourceFile.h"
 
 #include "assets/ZlibStream.h"
@@ -8,9 +9,7 @@
 #include "core/Error.h"
 #include "platform/Resources.h"
 
-#include <filesystem>
-#include <new>
-#include <system_error>
+#include <algorithm>
 
 namespace calidor {
 
@@ -21,6 +20,82 @@ const char kCreateStreamError[] = "TResourceFileReader.CreateStream error: ";
 
 // The smallest directory record: name length, compressed size and size.
 constexpr uint64_t kMinHeaderBytes = 12;
+// Archive names are file names: far longer than any file system allows
+// (255 bytes on Linux, 255 UTF-16 units on Windows) is no name.
+constexpr int32_t kMaxNameLength = 1024;
+
+int32_t Int32At(const unsigned char* bytes) {
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+// Reads the directory's records while the inflater produces them: only the
+// records are kept, so an archive that claims a huge directory for a few
+// records costs the records, not the claim. Bytes after the last record are
+// inflated (the zlib stream must end where it says) and dropped. The records
+// must come in the reader's name order, the order in which the entries' data
+// follow: in any other order an entry would get another entry's data.
+class DirectoryReader : public TStream {
+public:
+    explicit DirectoryReader(uint64_t directorySize) : size_(directorySize) {}
+
+    size_t Write(const void* buffer, size_t count) override {
+        written_ += count;
+        if (Complete()) return count;
+        auto bytes = static_cast<const unsigned char*>(buffer);
+        pending_.insert(pending_.end(), bytes, bytes + count);
+        size_t used = 0;
+        while (TakeRecord(used)) {
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(used));
+        return count;
+    }
+    size_t Read(void*, size_t) override { return 0; }
+    uint64_t Position() const override { return written_; }
+    void Seek(uint64_t) override { throw Error("Archive: the directory is read once"); }
+    uint64_t Size() const override { return written_; }
+
+    // The entries, once the whole directory has been inflated.
+    std::vector<std::unique_ptr<TArchiveFile>> TakeEntries() {
+        if (!Complete()) throw Error("Archive: directory cut short");
+        return std::move(entries_);
+    }
+
+private:
+    bool Complete() const { return count_ >= 0 && entries_.size() == size_t(count_); }
+
+    // Takes the count or one record from pending_ at `used`; false when
+    // more bytes are needed (or all records are taken).
+    bool TakeRecord(size_t& used) {
+        if (Complete()) return false;
+        size_t available = pending_.size() - used;
+        if (available < 4) return false;
+        int32_t number = Int32At(pending_.data() + used);
+        if (count_ < 0) {
+            if (number < 0 || uint64_t(number) * kMinHeaderBytes > size_ - 4) throw Error("Archive: bad entry count");
+            count_ = number;
+            used += 4;
+            return true;
+        }
+        if (number < 0 || number > kMaxNameLength) throw Error("Archive: bad name length");
+        size_t recordSize = size_t(kMinHeaderBytes) + size_t(number);
+        if (available < recordSize) return false;
+        TConstMemoryStream record(pending_.data() + used, recordSize);
+        auto entry = std::make_unique<TArchiveFile>();
+        entry->ReadHeader(record);
+        // Strictly rising also keeps names unique without regard to case.
+        if (!entries_.empty() && CompareText(entries_.back()->Name, entry->Name) >= 0)
+            throw Error("Archive: names out of order at " + entry->Name);
+        entries_.push_back(std::move(entry));
+        used += recordSize;
+        return true;
+    }
+
+    uint64_t size_;
+    uint64_t written_ = 0;
+    int32_t count_ = -1;
+    std::vector<unsigned char> pending_;
+    std::vector<std::unique_ptr<TArchiveFile>> entries_;
+};
 
 size_t LastSeparator(std::string_view name) { return name.find_last_of("\\:"); }
 
@@ -72,8 +147,11 @@ void TArchiveFile::LoadData(TStream& archive) {
 
 void TArchiveFile::ExtractTo(TStream& target) {
     if (!data_) return;
-    data_->Seek(0);
-    InflateExactly(*data_, uint64_t(Size), target);
+    // No data at all for no bytes: an empty file stored without a zlib stream.
+    if (CompressedSize > 0 || Size > 0) {
+        data_->Seek(0);
+        InflateExactly(*data_, uint64_t(Size), target);
+    }
     target.Seek(0);
 }
 
@@ -90,31 +168,15 @@ void TResourceFileArchive::LoadFromStream(TStream& stream) {
         int32_t directorySize = stream.ReadInt32();
         if (directorySize < 0 || uint64_t(directorySize) > stream.Remaining() * kMaxInflateRatio)
             throw Error("Archive: directory size beyond what the data can hold");
-        TMemoryStream directory;
+        DirectoryReader directory{uint64_t(directorySize)};
         InflateExactly(stream, uint64_t(directorySize), directory);
-        directory.Seek(0);
-        ReadDirectory(directory);
-        for (auto& entry : entries_) entry->LoadData(stream);
+        std::vector<std::unique_ptr<TArchiveFile>> entries = directory.TakeEntries();
+        Clear();
+        for (auto& entry : entries) entry->LoadData(stream);
+        entries_ = std::move(entries);
     } catch (const std::exception&) {
         // Short data, zlib errors, reads past the end and hostile sizes alike.
         throw Error(kLoadError);
-    }
-}
-
-void TResourceFileArchive::ReadDirectory(TStream& directory) {
-    int32_t count = directory.ReadInt32();
-    if (count < 0 || uint64_t(count) * kMinHeaderBytes > directory.Remaining())
-        throw Error("Archive: bad entry count");
-    Clear();
-    entries_.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        auto entry = std::make_unique<TArchiveFile>();
-        entry->ReadHeader(directory);
-        int index = 0;
-        // Names are unique without regard to case; a second one could never
-        // be found and would shift every later entry's data.
-        if (Find(entry->Name, index)) throw Error("Archive: duplicate name " + entry->Name);
-        entries_.insert(entries_.begin() + index, std::move(entry));
     }
 }
 
@@ -168,11 +230,8 @@ bool TResourceFileReader::CreateStream(const std::string& name) {
 }
 
 bool TResourceFileReader::OpenFromFolder(const std::string& name) {
-    std::string native = platform::NativeFileName(FolderFileName(name));
-    std::error_code error;
-    // A folder opens as a file on some systems; it is never a scene file.
-    if (!std::filesystem::is_regular_file(native, error)) return false;
-    auto file = std::make_unique<TFileStream>(native, TFileStream::Mode::Read);
+    // Regular files only: a folder, a device or a pipe is no scene file.
+    auto file = std::make_unique<TFileStream>(platform::NativeFileName(FolderFileName(name)), TFileStream::Mode::Read);
     if (!file->Opened()) return false;
     SetStream(std::move(file));
     return true;
@@ -227,14 +286,10 @@ std::optional<std::vector<unsigned char>> ReadSceneFile(const std::string& name,
         reader.CloseStream();
         return bytes;
     }
-    // Only files: a folder, a device or a pipe would read as nothing or forever.
-    std::string native = platform::NativeFileName(name);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(native, error)) {
-        TFileStream file(native, TFileStream::Mode::Read);
-        if (file.Opened()) return file.ReadAll();
-    }
-    throw Error("Cannot open file " + name);
+    // Regular files only: a folder, a device or a pipe is refused like a missing file.
+    TFileStream file(platform::NativeFileName(name), TFileStream::Mode::Read);
+    if (!file.Opened()) throw Error("Cannot open file " + name);
+    return file.ReadAll();
 }
 
 }  // namespace calidor

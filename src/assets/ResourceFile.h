@@ -59,8 +59,6 @@ public:
     void Clear() { entries_.clear(); }
 
 private:
-    void ReadDirectory(TStream& directory);
-
     std::vector<std::unique_ptr<TArchiveFile>> entries_;
 };
 

@@ -2,6 +2,7 @@
 #include "assets/Stream.h"
 
 #include "core/Error.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,7 +87,7 @@ void TConstMemoryStream::Seek(uint64_t position) {
 // --- TFileStream ---
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode)
-    : file_(std::fopen(fileName.c_str(), mode == Mode::Read ? "rb" : "w+b")) {}
+    : file_(mode == Mode::Read ? platform::OpenRegularFileForReading(fileName) : std::fopen(fileName.c_str(), "w+b")) {}
 
 TFileStream::~TFileStream() {
     if (file_) std::fclose(file_);

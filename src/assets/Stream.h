@@ -82,7 +82,8 @@ public:
     enum class Mode { Read, Create };
 
     // Opens the file with the name as given (already in the OS's form);
-    // Opened() tells whether that worked.
+    // Opened() tells whether that worked. Reading opens regular files only:
+    // a folder, a device or a pipe named by outside input is not opened.
     TFileStream(const std::string& fileName, Mode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

@@ -14,4 +14,8 @@ void TCustomAppOpenGL::SetRenderMode(TRenderMode mode) {
     TCustomOpenGL::SetRenderMode(mode);
 }
 
+void TCustomAppOpenGL::FellBackToOpenGL() {
+    if (application_) application_->HideOutputWindow();
+}
+
 }  // namespace calidor

@@ -1,7 +1,8 @@
 // TCustomAppOpenGL: the rendering context the OpenGL application creates. A
-// change of renderer while active makes the application drop its output
-// window (which stops OpenGL) and unloads the library, so that the next
-// activation loads the library of the new mode.
+// change of renderer while active, or a fall-back from a failed alternative
+// renderer, makes the application drop its output window (which stops
+// OpenGL), and the library of the old mode is unloaded, so that the next
+// activation loads the library of the new mode in a window made for it.
 #pragma once
 
 #include "gl/CustomOpenGL.h"
@@ -22,6 +23,12 @@ public:
     explicit TCustomAppOpenGL(IOpenGLApplication* application) : application_(application) {}
     IOpenGLApplication* Application() const { return application_; }
     void SetRenderMode(TRenderMode mode) override;
+
+protected:
+    // The output window goes too: X fixed its visual when it was made, for
+    // the failed library's choice; made anew, it takes the visual of the
+    // ordinary library's choice (TCustomOpenGL::PreferredVisualId).
+    void FellBackToOpenGL() override;
 
 private:
     IOpenGLApplication* application_;  // not owned

@@ -78,6 +78,7 @@ TCustomOpenGL::~TCustomOpenGL() {
 
 void TCustomOpenGL::LoadOpenGL(const std::string& name) {
     UnloadOpenGL();
+    libraryName_ = name;
     // Resident: the GL libraries hook into the display connection, which may
     // outlive our use of them.
     if (!library_.Load(name, true)) throw Error("TCustomOpenGL.LoadOpenGL error: " + library_.LastError());
@@ -101,6 +102,7 @@ void TCustomOpenGL::UnloadOpenGL() {
     windowSystem_.Unbind();
     library_.Free();
     libraryLoaded_ = false;
+    libraryName_.clear();
 }
 
 void TCustomOpenGL::LoadGLExtensions() {
@@ -250,12 +252,15 @@ void TCustomOpenGL::Activate(DeviceContext dc) {
         active_ = false;
         // Leave nothing half made: no context, no palette.
         DestroyRC();
-        if (renderMode_ == rmDirectX) {
-            // The alternative library failed us: drop it, so that the next
-            // activation loads the ordinary one for rmOpenGL.
+        // The alternative library failed us (in rmDirectX, or in rmGeneric,
+        // which reading the mode makes of it when no format is accelerated):
+        // drop it, so that the next activation loads the ordinary one.
+        bool alternative = !libraryName_.empty() && libraryName_ != kOpenGLLibrary;
+        if (renderMode_ == rmDirectX || alternative) {
             UnloadOpenGL();
             ClearPixelFormats();
             SetRenderMode(rmOpenGL);
+            FellBackToOpenGL();
         }
     }
 }

@@ -93,9 +93,12 @@ public:
     bool WaitSync() const { return waitSync_; }
     void SetWaitSync(bool on) { waitSync_ = on; }
 
-    // The library rmDirectX loads; a user setting. rmOpenGL loads kOpenGLLibrary.
+    // The library rmDirectX loads; a user setting, used when the library is
+    // loaded next. rmOpenGL loads kOpenGLLibrary.
     const std::string& AlternativeLibrary() const { return alternativeLibrary_; }
     void SetAlternativeLibrary(const std::string& name) { alternativeLibrary_ = name; }
+    // The library loaded (or the last one tried), "" when none.
+    const std::string& LibraryName() const { return libraryName_; }
 
     // The X visual of the format this context would choose, for a window that
     // is created before activation (X fixes a window's visual at creation).
@@ -133,6 +136,9 @@ protected:
     virtual std::vector<platform::PixelFormatDescriptor> DescribePixelFormats(DeviceContext dc);
     // The library name for the current mode.
     std::string LibraryNameForMode() const;
+    // The alternative library failed to activate and the mode went back to
+    // rmOpenGL; the window was made in the visual the failed library chose.
+    virtual void FellBackToOpenGL() {}
 
 private:
     bool UsesGenericList();
@@ -163,6 +169,7 @@ private:
     bool swapParity_ = true;
 
     std::string alternativeLibrary_ = kDefaultAlternativeLibrary;
+    std::string libraryName_;
     std::string activationError_;
     platform::Library library_;
     platform::GLWindowSystem windowSystem_;

@@ -1,7 +1,9 @@
 // Whole-file reads and atomic replacement of files the program does not own
-// (another program's settings), so that a crash never leaves half a file.
+// (another program's settings), so that a crash never leaves half a file; and
+// opening outside input for reading without ever waiting on it.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +20,10 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName);
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text);
 // The same without raising: 0, or the errno of the step that failed.
 int ReplaceFileContents(const std::string& fileName, std::string_view text);
+
+// The regular file opened for binary reading, or null. Anything else at that
+// name (a folder, a device, a pipe, which would read as nothing, forever or
+// endlessly) is refused like a missing file, and opening never waits.
+std::FILE* OpenRegularFileForReading(const std::string& fileName);
 
 }  // namespace calidor::platform

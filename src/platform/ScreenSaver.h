@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,22 @@ bool ChangeScreenSaverPassword(WindowHandle host);
 // Tells the system whether a screen saver runs now (on Windows it then keeps
 // task-switching keys away). X11 has no such notion: nothing happens.
 void SetScreenSaverRunning(bool running);
+// The display's power-management settings (DPMS on X11).
+struct MonitorPowerSettings {
+    bool enabled = false;
+    // Seconds without input before each power level; 0: never.
+    uint16_t standby = 0, suspend = 0, off = 0;
+    bool operator==(const MonitorPowerSettings&) const = default;
+};
 // Switches the monitors off now through the display's power management
-// (DPMS on X11; moving the mouse or pressing a key wakes them). False when
-// the display offers none.
-bool SwitchMonitorsOff();
+// (DPMS on X11; moving the mouse or pressing a key wakes them). Only switched
+// on power management can do that, so it may be switched on here: the
+// settings as they were before are returned, for SetMonitorPower when the
+// run ends. Nothing when the display offers no power management.
+std::optional<MonitorPowerSettings> SwitchMonitorsOff();
+// Gives the display's power management these settings; nothing where the
+// display offers none.
+void SetMonitorPower(const MonitorPowerSettings& settings);
 // The window that covers the whole screen (X's root window); 0 without a display.
 uint32_t DesktopRootWindow();
 // Whether a native (X) window of that id exists now.

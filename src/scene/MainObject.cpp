@@ -8,6 +8,7 @@
 #include "scene/ResourceLoader.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace calidor {
 
@@ -64,6 +65,11 @@ void TMainObject::RenderNamed() {
     if (Alpha) RenderAlpha();
 }
 
+void TMainObject::RaisePassDepth(int depth) {
+    for (TMainObject* object = this; object != nullptr && object->passDepth_ < depth; object = object->owner_, ++depth)
+        object->passDepth_ = depth;
+}
+
 void TMainObject::LoadSettings() {}
 void TMainObject::SaveSettings() {}
 
@@ -84,9 +90,8 @@ void TResource::SetCapacity(int capacity) {
 }
 
 TMainObject* TResource::FindItem(std::string_view name) const {
-    for (const auto& item : items_)
-        if (item->Name == name) return item.get();
-    return nullptr;
+    auto found = firstByName_.find(std::string(name));
+    return found == firstByName_.end() ? nullptr : found->second;
 }
 
 TMainObject* TResource::AddItem(std::unique_ptr<TMainObject> object) {
@@ -102,9 +107,12 @@ TMainObject* TResource::AddItem(std::unique_ptr<TMainObject> object) {
         if (auto* container = dynamic_cast<TResource*>(next))
             for (auto& item : container->items_) pending.push_back(item.get());
     }
+    TMainObject* added = object.get();
     items_.push_back(std::move(object));
+    firstByName_.try_emplace(added->Name, added);
     capacity_ = std::max(capacity_, Count());
-    return items_.back().get();
+    RaisePassDepth(added->passDepth_ + 1);
+    return added;
 }
 
 TMainObject* TResource::AddChild(std::unique_ptr<TMainObject> object, TProcessOptions options) {
@@ -113,10 +121,20 @@ TMainObject* TResource::AddChild(std::unique_ptr<TMainObject> object, TProcessOp
 }
 
 std::unique_ptr<TMainObject> TResource::RemoveItem(TMainObject* object) {
-    auto found = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == object; });
-    if (found == items_.end()) return nullptr;
-    std::unique_ptr<TMainObject> removed = std::move(*found);
-    items_.erase(found);
+    // An object is an item once at most; the last items are the ones
+    // most often taken out, so the search starts there.
+    auto found = std::find_if(items_.rbegin(), items_.rend(), [&](const auto& item) { return item.get() == object; });
+    if (found == items_.rend()) return nullptr;
+    auto at = std::prev(found.base());
+    std::unique_ptr<TMainObject> removed = std::move(*at);
+    at = items_.erase(at);
+    auto indexed = firstByName_.find(removed->Name);
+    if (indexed != firstByName_.end() && indexed->second == object) {
+        // The next item of that name, if any, comes after the removed one.
+        auto next = std::find_if(at, items_.end(), [&](const auto& item) { return item->Name == removed->Name; });
+        if (next == items_.end()) firstByName_.erase(indexed);
+        else indexed->second = next->get();
+    }
     removed->owner_ = nullptr;
     return removed;
 }
@@ -124,12 +142,8 @@ std::unique_ptr<TMainObject> TResource::RemoveItem(TMainObject* object) {
 void TResource::DeleteLastItems(int n) {
     if (n <= 0) return;
     size_t keep = items_.size() - std::min(items_.size(), size_t(n));
-    while (items_.size() > keep) {
-        // Take the item out first, so its destructor finds no owner to call.
-        std::unique_ptr<TMainObject> item = std::move(items_.back());
-        items_.pop_back();
-        item->owner_ = nullptr;
-    }
+    // Taken out before it is destroyed, so its destructor finds no owner to call.
+    while (items_.size() > keep) RemoveItem(items_.back().get());
 }
 
 void TResource::Clear() { DeleteLastItems(Count()); }

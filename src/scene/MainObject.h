@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace calidor {
@@ -62,6 +63,15 @@ public:
     TResource* Owner() const { return owner_; }
     TMainScene* Scene() const { return scene_; }
 
+    // How deeply the per-frame passes nest from this object down through its
+    // items and the objects it refers to (1: neither). Loading keeps it
+    // bounded, so that no scene file can run a frame out of stack.
+    int PassDepth() const { return passDepth_; }
+    // Raises it to at least `depth`, and each owner's to one more than its item's.
+    void RaisePassDepth(int depth);
+
+    // Set before the object joins a container and kept while it is in one:
+    // containers find their items by name through an index.
     std::string Name;
     bool Alpha = false;
     TProcessOptions ProcessOptions = 0;
@@ -77,6 +87,7 @@ private:
     bool visible_ = true;
     TResource* owner_ = nullptr;
     TMainScene* scene_ = nullptr;
+    int passDepth_ = 1;
 };
 
 class TResource : public TMainObject {
@@ -98,10 +109,11 @@ public:
     virtual TMainObject* AddItem(std::unique_ptr<TMainObject> object);
     // Sets the object's ProcessOptions, then AddItem.
     TMainObject* AddChild(std::unique_ptr<TMainObject> object, TProcessOptions options);
-    // Takes the first occurrence out of the items without destroying it and
-    // hands it back (null when it is not an item).
+    // Takes the object out of the items without destroying it and hands it
+    // back (null when it is not an item).
     virtual std::unique_ptr<TMainObject> RemoveItem(TMainObject* object);
-    // Destroys the last n items (all when n exceeds Count).
+    // Destroys the last n items (all when n exceeds Count), each taken out
+    // through RemoveItem first, so that it leaves whatever lists hold it.
     void DeleteLastItems(int n);
     // Destroys every item.
     virtual void Clear();
@@ -139,6 +151,9 @@ private:
     void ForEachItem(Op op);
 
     std::vector<std::unique_ptr<TMainObject>> items_;
+    // The first item of each name: scene files refer to objects by name, and
+    // a file may hold very many.
+    std::unordered_map<std::string, TMainObject*> firstByName_;
     int capacity_ = 0;
 };
 

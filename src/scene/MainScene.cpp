@@ -17,8 +17,11 @@ namespace {
 
 constexpr const char* kShowFPSName = "FPS";
 
+// An object is in a list once at most, and the last ones added are the ones
+// most often taken out.
 void Erase(std::vector<TMainObject*>& list, TMainObject* object) {
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    auto found = std::find(list.rbegin(), list.rend(), object);
+    if (found != list.rend()) list.erase(std::prev(found.base()));
 }
 
 // Calls op on every object of a list; by index, since an object may leave

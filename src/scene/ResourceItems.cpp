@@ -57,7 +57,10 @@ void TResource::LoadItems(TResourceLoader& loader) {
         if (Scene() && ++Scene()->loadedObjects_ > kMaxObjectsPerLoad)
             throw Error("TResource.LoadItems error: Too many objects at " + loader.Section);
         TMainObject* object = AddItem(loader.CreateObject());
-        object->LoadFromLoader(loader);
+        {
+            LoadingKeysOf keys(loader, *object);
+            object->LoadFromLoader(loader);
+        }
         auto* resource = dynamic_cast<TResource*>(object);
         if (!resource) continue;
         resource->SourceName = loader.ReadString("SourceName", "");
@@ -120,8 +123,14 @@ void TResource::LoadFromSource() {
     std::unique_ptr<TResourceLoader> reader = (mode & smReader) ? makeLoader(true) : nullptr;
 
     // The object's own keys: disk values win. The items: both files', disk first.
-    if (reader) LoadFromLoader(*reader);
-    if (disk) LoadFromLoader(*disk);
+    if (reader) {
+        LoadingKeysOf keys(*reader, *this);
+        LoadFromLoader(*reader);
+    }
+    if (disk) {
+        LoadingKeysOf keys(*disk, *this);
+        LoadFromLoader(*disk);
+    }
     if (disk) LoadItems(*disk);
     if (reader) LoadItems(*reader);
 }

@@ -96,12 +96,8 @@ void TResourceLoader::OpenForRead() {
             reader.CloseStream();
         }
     } else {
-        // Only files: a scene may name a folder, a device or a pipe, which
-        // would read as nothing, forever, or endlessly.
-        std::string native = platform::NativeFileName(FileName);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(native, error)) return;
-        TFileStream stream(native, TFileStream::Mode::Read);
+        // Only regular files open: a scene may name a folder, a device or a pipe.
+        TFileStream stream(platform::NativeFileName(FileName), TFileStream::Mode::Read);
         if (stream.Opened()) file_->Parse(ReadText(stream));
     }
 }
@@ -206,7 +202,14 @@ TVector TResourceLoader::ReadVector(std::string_view key, const TVector& default
 
 TMainObject* TResourceLoader::ReadReference(std::string_view key, TMainObject* current) const {
     std::string path = ReadString(key, "");
-    return path.empty() ? current : FindObject(Scene, path);
+    if (path.empty()) return current;
+    TMainObject* target = FindObject(Scene, path);
+    if (target && loadingObject_) {
+        if (target->PassDepth() >= kMaxPassDepth)
+            throw Error("TResourceLoader.ReadReference error: References nested too deeply at " + Section);
+        loadingObject_->RaisePassDepth(target->PassDepth() + 1);
+    }
+    return target;
 }
 
 std::string TResourceLoader::ReadFileName(std::string_view key, std::string_view basePath,

@@ -68,7 +68,10 @@ public:
     TPackedColor ReadPackedColor(std::string_view key, TPackedColor defaultValue) const;
     TVector ReadVector(std::string_view key, const TVector& defaultValue) const;
     // The object at the path written under key (possibly none), or current
-    // when the key is absent.
+    // when the key is absent. While an object's keys are loaded, a reference
+    // deepens the passes of a frame that start at it: a chain of references
+    // deeper than kMaxPassDepth raises
+    // "TResourceLoader.ReadReference error: References nested too deeply at <section>".
     TMainObject* ReadReference(std::string_view key, TMainObject* current) const;
     std::string ReadFileName(std::string_view key, std::string_view basePath, std::string_view defaultValue) const;
     // The value exactly as written, empty included (no single-blank rule).
@@ -114,16 +117,35 @@ public:
     bool FromReader = false;
     TMainScene* Scene = nullptr;
 
+    // Real scenes nest their passes a few levels deep; a frame goes down this
+    // many levels long before its stack runs short.
+    static constexpr int kMaxPassDepth = 256;
+
 private:
     friend class TResource;
+    friend class LoadingKeysOf;
     const std::string* Find(std::string_view key) const;
     void Write(std::string_view key, std::string_view value);
 
     std::unique_ptr<TIniContent> file_;
     bool dirty_ = false;
+    // The object whose keys are being read (LoadingKeysOf), or null.
+    TMainObject* loadingObject_ = nullptr;
     // The item sections whose items are being loaded, outermost first: a
     // section met again inside itself would load forever.
     std::vector<std::string> activeSections_;
+};
+
+// Names the object whose keys a loader reads, for the scope of the reading.
+class LoadingKeysOf {
+public:
+    LoadingKeysOf(TResourceLoader& loader, TMainObject& object) : loader_(loader) { loader_.loadingObject_ = &object; }
+    ~LoadingKeysOf() { loader_.loadingObject_ = nullptr; }
+    LoadingKeysOf(const LoadingKeysOf&) = delete;
+    LoadingKeysOf& operator=(const LoadingKeysOf&) = delete;
+
+private:
+    TResourceLoader& loader_;
 };
 
 }  // namespace calidor

@@ -228,27 +228,26 @@ void TSceneSprite::RenderAlpha() {
     TSceneMesh::RenderAlpha();
 }
 
+namespace {
+
+// The sprite's integer keys.
+constexpr std::pair<const char*, int32_t TSceneSprite::*> kSpriteKeys[] = {
+    {"OriginX", &TSceneSprite::OriginX}, {"OriginY", &TSceneSprite::OriginY}, {"Width", &TSceneSprite::Width},
+    {"Height", &TSceneSprite::Height},   {"StartU", &TSceneSprite::StartU},   {"StartV", &TSceneSprite::StartV}};
+
+}  // namespace
+
 void TSceneSprite::LoadFromLoader(TResourceLoader& loader) {
     TSceneMesh::LoadFromLoader(loader);
     Texture = dynamic_cast<TSceneTexture*>(loader.ReadReference("Texture", Texture));
-    OriginX = loader.ReadInteger("OriginX", OriginX);
-    OriginY = loader.ReadInteger("OriginY", OriginY);
-    Width = loader.ReadInteger("Width", Width);
-    Height = loader.ReadInteger("Height", Height);
-    StartU = loader.ReadInteger("StartU", StartU);
-    StartV = loader.ReadInteger("StartV", StartV);
+    for (auto [key, field] : kSpriteKeys) this->*field = loader.ReadInteger(key, this->*field);
     built_ = false;
 }
 
 void TSceneSprite::SaveToLoader(TResourceLoader& loader) {
     TSceneMesh::SaveToLoader(loader);
     loader.WriteReference("Texture", Texture);
-    loader.WriteInteger("OriginX", OriginX);
-    loader.WriteInteger("OriginY", OriginY);
-    loader.WriteInteger("Width", Width);
-    loader.WriteInteger("Height", Height);
-    loader.WriteInteger("StartU", StartU);
-    loader.WriteInteger("StartV", StartV);
+    for (auto [key, field] : kSpriteKeys) loader.WriteInteger(key, this->*field);
 }
 
 // --- TSceneMeshList ---

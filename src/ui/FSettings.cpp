@@ -25,13 +25,6 @@ using namespace platform;
 
 namespace {
 
-// The form's stored values (plain names).
-constexpr const char* kFlameWidthName = "FlameWidth";
-constexpr const char* kFlameDecayName = "FlameDecay";
-constexpr const char* kBurningRateName = "BurningRate";
-constexpr const char* kSwapPalBytesName = "EnableSwapPalBytes";
-constexpr const char* kFlameColorIndexName = "FlameColorIndex";
-
 // The first colour scheme of the list.
 constexpr int32_t kFirstFlameScheme = 3;
 

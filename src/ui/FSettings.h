@@ -30,6 +30,13 @@ namespace platform {
 class DialogSurface;
 }
 
+// The form's stored values (plain names).
+inline constexpr const char* kFlameWidthName = "FlameWidth";
+inline constexpr const char* kFlameDecayName = "FlameDecay";
+inline constexpr const char* kBurningRateName = "BurningRate";
+inline constexpr const char* kSwapPalBytesName = "EnableSwapPalBytes";
+inline constexpr const char* kFlameColorIndexName = "FlameColorIndex";
+
 // The flame width in cells for a position of the width track bar (50..100 %),
 // and the position that shows a width (kept within the bar by the bar).
 int32_t FlameWidthOfPosition(int32_t position);

@@ -239,5 +239,29 @@ TEST_F(HostSettings, AReadOnlyConfigFolderFailsWithPermissionDenied) {
     chmod(sandbox.ConfigFolder().c_str(), 0700);
 }
 
+TEST_F(HostSettings, OverridesAreReadInsteadAndTheStoreStaysAsItWas) {
+    Store("FlameDecay", "2");
+    Store("Snap SoundPlayed", "-1");
+    const std::string before = ReadText(KeyFile());
+    host.OptionOverrides = {{"FlameDecay", "4"}, {"*Played", "0"}, {"FlameDecay", "5"}};
+    EXPECT_EQ(host.ReadOptionInteger("FlameDecay", 1), 5) << "the later of two counts";
+    EXPECT_FALSE(host.ReadOptionBool("Snap SoundPlayed", true));
+    EXPECT_FALSE(host.ReadOptionBool("Crackle SoundPlayed", true)) << "a pattern needs nothing stored";
+    EXPECT_EQ(host.ReadOptionString("PlayedTimes", "7"), "7") << "a pattern matches the end of a name";
+    EXPECT_EQ(host.ReadOptionInteger("FlameWidth", 170), 170);
+    host.CloseOptions();
+    EXPECT_EQ(ReadText(KeyFile()), before);
+    // The host's own, encoded values come from the store only.
+    host.EncodedNames = true;
+    host.WriteOptionString("FlameDecay", "3");
+    EXPECT_EQ(host.ReadOptionString("FlameDecay", ""), "3");
+    // Saving still stores what it is given.
+    host.EncodedNames = false;
+    host.WriteOptionInteger("FlameDecay", 4);
+    host.CloseOptions();
+    EXPECT_EQ(Stored("FlameDecay"), "4");
+    EXPECT_EQ(host.ReadOptionInteger("FlameDecay", 1), 5);
+}
+
 }  // namespace
 }  // namespace calidor

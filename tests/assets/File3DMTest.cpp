@@ -5,27 +5,16 @@
 #include "assets/ResourceFile.h"
 #include "assets/TempFolder.h"
 #include "core/Error.h"
+#include "support/Errors.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace calidor {
 namespace {
 
-std::string FixtureFile(const std::string& name) {
-    const char* root = std::getenv("CALIDOR_TEST_DATA");
-    return std::string(root ? root : "tests") + "/support/fixtures/" + name;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::ErrorOf;
+using test::FixtureFile;
 
 std::unique_ptr<T3DMFile> Parsed(std::string_view text) {
     auto file = std::make_unique<T3DMFile>();

@@ -2,6 +2,7 @@
 // source modes, including truncated, corrupt and hostile archives.
 #include "assets/ResourceFile.h"
 #include "assets/ZlibStream.h"
+#include "assets/HeapPeak.h"
 #include "assets/TempFolder.h"
 #include "core/Convert.h"
 #include "core/Error.h"
@@ -9,12 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace calidor {
 namespace {
@@ -156,6 +165,19 @@ TEST(ResourceArchive, ToolPacksListsAndExtractsThroughFiles) {
     EXPECT_THROW(tools::PackFolder(folder.File("in"), folder.File("bad.rfa")), Error) << "sub-folders would be lost";
 }
 
+TEST(ResourceArchive, ToolPackingIntoTheFolderItPacksLeavesItsOwnOutputOut) {
+    TempFolder folder;
+    for (const PackedFile& file : SampleFiles()) folder.Write(file.name, file.bytes);
+    tools::PackFolder(folder.Path().string(), folder.File("self.rfa"));
+    Bytes first = folder.Read("self.rfa");
+    // Again, now that the archive lies among the files, through another name for it.
+    tools::PackFolder(folder.Path().string(), folder.File("./self.rfa"));
+    EXPECT_EQ(folder.Read("self.rfa"), first);
+    std::ostringstream listing;
+    tools::ListArchive(folder.File("self.rfa"), listing);
+    EXPECT_EQ(listing.str().find("self.rfa"), std::string::npos) << listing.str();
+}
+
 // --- broken archives ---
 
 // Builds an archive from a hand-made directory and entry data.
@@ -190,6 +212,13 @@ struct RawArchive {
 
 Bytes Packed(const std::string& text) { return DeflateBest(reinterpret_cast<const unsigned char*>(text.data()), text.size()); }
 
+// The archive's entry of that name, inflated (raises Error when it is not there).
+Bytes InflatedEntry(TResourceFileArchive& archive, const std::string& name) {
+    int index = -1;
+    if (!archive.Find(name, index)) throw Error("not in the archive: " + name);
+    return Inflated(archive.Entry(index));
+}
+
 std::string LoadError(const Bytes& archive) {
     return ExpectError([&] {
         TMemoryStream stream(archive);
@@ -223,8 +252,46 @@ TEST(ResourceArchive, BrokenArchivesFailWithTheLoadMessage) {
         {"size beyond any inflation of the entry", RawArchive().Count(1).Entry("a", helloSize, 0x7FFFFFFF).Data(hello).Build()},
         {"entry data cut short", RawArchive().Count(1).Entry("a", helloSize + 100, 5).Data(hello).Build()},
         {"names equal without case", RawArchive().Count(2).Entry("a", helloSize, 5).Entry("A", helloSize, 5).Data(hello).Data(hello).Build()},
+        // Plain lower case puts "_" before letters; the reader's order (and so
+        // the order of the entries' data) puts it after them.
+        {"names not in the reader's order", RawArchive().Count(2).Entry("_a", helloSize, 5).Entry("B", helloSize, 5).Data(hello).Data(hello).Build()},
+        {"name longer than any file name", RawArchive().Count(1).Entry(std::string(5000, 'n'), helloSize, 5).Data(hello).Build()},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError(c.archive), kMessage) << c.what;
+}
+
+TEST(ResourceArchive, EntryWithNoDataAtAllIsAnEmptyFile) {
+    Bytes hello = Packed("hello");
+    Bytes archive = RawArchive()
+                        .Count(2)
+                        .Entry("empty.txt", 0, 0)
+                        .Entry("hello.txt", int32_t(hello.size()), 5)
+                        .Data(hello)
+                        .Build();
+    TMemoryStream stream(archive);
+    TResourceFileArchive loaded;
+    loaded.LoadFromStream(stream);
+    EXPECT_EQ(InflatedEntry(loaded, "EMPTY.TXT"), Bytes{});
+    EXPECT_EQ(InflatedEntry(loaded, "hello.txt"), Text("hello"));
+}
+
+TEST(ResourceArchive, MemoryFollowsTheRecordsNotTheDirectorySizeTheArchiveClaims) {
+    // 32 MiB of directory that inflate from 32 KiB: an entry count of 0 and
+    // zeros after it. Only the records are kept.
+    constexpr size_t kClaimed = 32 << 20;
+    Bytes zeros(kClaimed);
+    TMemoryStream archive;
+    archive.WriteInt32(int32_t(kClaimed));
+    Bytes packed = DeflateBest(zeros.data(), zeros.size());
+    archive.WriteBuffer(packed.data(), packed.size());
+    zeros = Bytes();
+    archive.Seek(0);
+    TResourceFileArchive loaded;
+    test::ResetHeapPeak();
+    loaded.LoadFromStream(archive);
+    size_t peak = test::HeapPeak();
+    EXPECT_EQ(loaded.Count(), 0);
+    EXPECT_LT(peak, size_t(1) << 20) << "bytes held at once while loading";
 }
 
 TEST(ResourceArchive, EveryTruncationAndSingleByteCorruptionOfTheDirectoryFailsCleanly) {
@@ -260,15 +327,13 @@ TEST(ResourceArchive, CorruptEntryLoadsButFailsWhenInflated) {
     TMemoryStream stream(archive);
     TResourceFileArchive loaded;
     loaded.LoadFromStream(stream);
-    int index = -1;
-    ASSERT_TRUE(loaded.Find("bad.txt", index));
-    EXPECT_THROW(Inflated(loaded.Entry(index)), Error);
-    ASSERT_TRUE(loaded.Find("good.txt", index));
-    EXPECT_EQ(Inflated(loaded.Entry(index)), Text("good"));
+    EXPECT_THROW(InflatedEntry(loaded, "bad.txt"), Error);
+    EXPECT_EQ(InflatedEntry(loaded, "good.txt"), Text("good"));
 
     Bytes wrongSize = RawArchive().Count(1).Entry("short.txt", int32_t(good.size()), 3).Data(good).Build();
     TMemoryStream second(wrongSize);
     loaded.LoadFromStream(second);
+    int index = -1;
     ASSERT_TRUE(loaded.Find("short.txt", index));
     EXPECT_THROW(Inflated(loaded.Entry(index)), Error) << "inflates to more than its stated size";
 }
@@ -355,6 +420,39 @@ TEST_F(ReaderTest, MissingArchiveFileAndUninflatableEntryRaiseTheCreateStreamErr
     reader.ArchiveName = folder.File("bad.rfa");
     EXPECT_EQ(ExpectError([&] { reader.CreateStream("bad.txt"); }), "TResourceFileReader.CreateStream error: bad.txt");
     EXPECT_EQ(reader.Stream(), nullptr);
+}
+
+TEST_F(ReaderTest, ArchiveFileThatIsNoRegularFileFailsAtOnce) {
+    // A pipe would keep the open waiting for a writer: if it does, a helper
+    // becomes that writer after a while (so the test ends) and says so.
+    std::string pipe = folder.File("archive.pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false, rescued = false;
+    std::thread rescuer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
+        rescued = true;
+        int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    });
+    reader.SourceKind = skArchiveFile;
+    reader.ArchiveName = pipe;
+    std::string error = ExpectError([&] { reader.CreateStream("firedemo.gsc"); });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    rescuer.join();
+    EXPECT_FALSE(rescued) << "opening the pipe waited for a writer";
+    EXPECT_EQ(error, "TResourceFileReader.CreateStream error: firedemo.gsc");
+
+    reader.ArchiveName = folder.Path().string();
+    EXPECT_EQ(ExpectError([&] { reader.CreateStream("firedemo.gsc"); }),
+              "TResourceFileReader.CreateStream error: firedemo.gsc")
+        << "a folder is no archive";
 }
 
 TEST_F(ReaderTest, LoadedArchiveIsKeptUntilClosed) {

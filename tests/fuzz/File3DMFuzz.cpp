@@ -7,6 +7,7 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
+#include "support/StandaloneSceneHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,20 +20,7 @@ namespace {
 
 using namespace calidor;
 
-class FuzzHost : public ISceneHost {
-public:
-    TCustomOpenGL* Context() const override { return &context_; }
-    TDefViewport* DefaultViewport() const override { return nullptr; }
-    std::string ReadOptionString(const std::string&, const std::string& d) override { return d; }
-    bool ReadOptionBool(const std::string&, bool d) override { return d; }
-    int32_t ReadOptionInteger(const std::string&, int32_t d) override { return d; }
-    void WriteOptionString(const std::string&, const std::string&) override {}
-    void WriteOptionBool(const std::string&, bool) override {}
-    void WriteOptionInteger(const std::string&, int32_t) override {}
-
-private:
-    mutable TCustomOpenGL context_;
-};
+using FuzzHost = test::StandaloneSceneHost;
 
 // The fuzzer's own memory-backed folder, removed when the run ends.
 struct FuzzFolder {

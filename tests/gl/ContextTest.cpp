@@ -2,6 +2,10 @@
 // render modes, swaps, queries, extension strings and capture.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <functional>
+
 #include "core/Error.h"
 #include "gl/AppOpenGL.h"
 #include "gl/CustomOpenGL.h"
@@ -302,6 +306,100 @@ TEST(GLContext, AppContextDropsTheWindowAndLibraryOnARendererChange) {
     EXPECT_EQ(application.hidden, 1);
     openGL.Activate(gl.Dc());
     EXPECT_TRUE(openGL.Active()) << openGL.ActivationError();
+}
+
+// The screen's real formats that draw to a window in another visual than the
+// screen's default one: whatever is chosen among them needs a window made
+// for it, as a window made before the choice is not.
+std::vector<platform::PixelFormatDescriptor> FormatsOutsideTheDefaultVisual() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return {};
+    VisualID defaultVisual = XVisualIDFromVisual(DefaultVisual(display, DefaultScreen(display)));
+    XCloseDisplay(display);
+    TCustomOpenGL screen;
+    screen.HardwareAccelerated();  // enumerates the screen's formats
+    std::vector<platform::PixelFormatDescriptor> formats;
+    for (const auto* list : {&screen.AcceleratedFormats(), &screen.GenericFormats()})
+        for (const TPixelFormatInfo& format : *list)
+            if (format.Descriptor.drawToWindow && format.Descriptor.visualId != 0 &&
+                format.Descriptor.visualId != defaultVisual)
+                formats.push_back(format.Descriptor);
+    return formats;
+}
+
+// An application whose output window is made the way the OpenGL application
+// makes it: in the visual the context would choose, dropped when asked.
+class WindowMakingApplication : public IOpenGLApplication {
+public:
+    void HideOutputWindow() override {
+        ++dropped;
+        window.reset();
+    }
+    void MakeWindow(TCustomOpenGL& openGL) { window = platform::NativeGLWindow::Create(32, 32, openGL.PreferredVisualId()); }
+    std::unique_ptr<platform::NativeGLWindow> window;
+    int dropped = 0;
+};
+
+// The formats a device context offers come from `formats`, which may look
+// at the library the context has loaded.
+class MadeUpFormatsAppOpenGL : public TCustomAppOpenGL {
+public:
+    using Formats = std::function<std::vector<platform::PixelFormatDescriptor>(const TCustomOpenGL&)>;
+    MadeUpFormatsAppOpenGL(IOpenGLApplication* application, Formats formats)
+        : TCustomAppOpenGL(application), formats_(std::move(formats)) {}
+
+protected:
+    std::vector<platform::PixelFormatDescriptor> DescribePixelFormats(DeviceContext) override { return formats_(*this); }
+
+private:
+    Formats formats_;
+};
+
+TEST(GLContext, AFailedAlternativeRendererHasTheWindowMadeAnewForTheOrdinaryLibrarysChoice) {
+    const std::vector<platform::PixelFormatDescriptor> real = FormatsOutsideTheDefaultVisual();
+    ASSERT_FALSE(real.empty()) << "the X server offers GL formats in visuals of their own";
+    struct Case {
+        const char* what;
+        const char* alternative;
+        MadeUpFormatsAppOpenGL::Formats formats;
+    };
+    const Case cases[] = {
+        {"an alternative library that is not there", "libcalidor-no-such-gl.so.9",
+         [&](const TCustomOpenGL&) { return real; }},
+        // Software formats only: reading the mode turns rmDirectX into
+        // rmGeneric, and the alternative library is still the one that failed.
+        {"an alternative library whose format cannot be set", TCustomOpenGL::kDefaultAlternativeLibrary,
+         [&](const TCustomOpenGL& openGL) {
+             return openGL.LibraryName() == TCustomOpenGL::kOpenGLLibrary
+                        ? real
+                        : std::vector<platform::PixelFormatDescriptor>{Descriptor(0)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowMakingApplication application;
+        MadeUpFormatsAppOpenGL openGL(&application, c.formats);
+        openGL.SetAlternativeLibrary(c.alternative);
+        openGL.SetRenderMode(rmDirectX);
+        application.MakeWindow(openGL);
+        ASSERT_NE(application.window, nullptr);
+        openGL.Activate(application.window->Dc());
+        EXPECT_FALSE(openGL.Active());
+        EXPECT_EQ(openGL.RenderMode(), rmOpenGL);
+        EXPECT_EQ(application.dropped, 1) << "the window of the failed library's choice goes";
+        EXPECT_EQ(application.window, nullptr);
+
+        application.MakeWindow(openGL);
+        ASSERT_NE(application.window, nullptr);
+        openGL.Activate(application.window->Dc());
+        ASSERT_TRUE(openGL.Active()) << openGL.ActivationError();
+        EXPECT_EQ(openGL.LibraryName(), TCustomOpenGL::kOpenGLLibrary);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(ReadPixel(2, 2), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+        openGL.Deactivate();
+        EXPECT_EQ(application.dropped, 1);
+    }
 }
 
 }  // namespace

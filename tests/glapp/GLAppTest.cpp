@@ -447,6 +447,35 @@ TEST_F(GLApplication, ControlPrintScreenSavesTheApplicationsJpegInTheCurrentFold
     EXPECT_EQ(test::FilesBelow(".").size(), 1u);
 }
 
+TEST_F(GLApplication, APictureThatCannotBeWrittenIsToldAndTheFormGoesOn) {
+    glapp->OnRender = [](float, bool) { DrawAsymmetricPicture(); };
+    Frame();
+    glapp->ScreenShots = true;
+    glapp->FilmName = "no-such-folder/film.jpg";
+    std::filesystem::create_directory("calidor00001.jpg");  // where the first picture would go
+    constexpr uint32_t kControlScan = 37, kShiftScan = 50, kPrintScan = 107;
+    PostKey(platform::WM_KEYDOWN, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYDOWN, platform::VK_SHIFT, kShiftScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SHIFT, kShiftScan);
+    app.ProcessMessages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Calidor");
+    EXPECT_NE(boxes[0].text.find("Cannot write calidor00001.jpg"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[1].text.find("Cannot write no-such-folder/film00001.jpg"), std::string::npos) << boxes[1].text;
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_FALSE(glapp->FilmRecording());
+    // The form goes on: the next picture is written.
+    PostKey(platform::WM_KEYDOWN, platform::VK_CONTROL, kControlScan);
+    PostKey(platform::WM_KEYUP, platform::VK_SNAPSHOT, kPrintScan);
+    PostKey(platform::WM_KEYUP, platform::VK_CONTROL, kControlScan);
+    app.ProcessMessages();
+    EXPECT_TRUE(std::filesystem::is_regular_file("calidor00002.jpg"));
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(GLApplication, FilmsWriteEveryFrameAtTheFixedDeltaAndAKeyStopsThem) {
     std::vector<float> updates;
     int drawn = 0;
@@ -509,6 +538,24 @@ TEST_F(GLApplication, AFilmAskedForOnTheCommandLineIsRecordedOnceFramesRunThenTh
     EXPECT_FALSE(glapp->ScreenShots);  // the user's setting is left as it was
 }
 
+// --- The alternative renderer ---
+
+TEST_F(GLApplication, AnAlternativeRendererThatFailsGivesWayToOpenGLInAWindowMadeForIt) {
+    glapp->EncodedNames = false;
+    glapp->WriteOptionString("AlternativeRendererLibrary", "libcalidor-no-such-gl.so.9");
+    glapp->LoadOptions();
+    ASSERT_EQ(glapp->OpenGL().AlternativeLibrary(), "libcalidor-no-such-gl.so.9");
+    ASSERT_EQ(glapp->OpenGL().RenderMode(), rmDirectX);
+    int rendered = 0;
+    glapp->OnRender = [&](float, bool) { ++rendered; };
+    // The first window is made before any library could choose its visual.
+    for (int i = 0; i < 5 && rendered == 0; ++i) Frame();
+    EXPECT_GT(rendered, 0) << glapp->OpenGL().ActivationError();
+    EXPECT_TRUE(glapp->OpenGL().Active());
+    EXPECT_EQ(glapp->OpenGL().LibraryName(), TCustomOpenGL::kOpenGLLibrary);
+    EXPECT_EQ(window.VisualId, glapp->OpenGL().PreferredVisualId());
+}
+
 // --- Settings ---
 
 TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
@@ -520,6 +567,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     EXPECT_FALSE(glapp->ScreenShots);
     EXPECT_EQ(glapp->ScreenShotQuality, DefaultJpegQuality());
     EXPECT_EQ(glapp->OpenGL().RenderMode(), rmDirectX);
+    EXPECT_EQ(glapp->OpenGL().AlternativeLibrary(), TCustomOpenGL::kDefaultAlternativeLibrary);
     EXPECT_TRUE(glapp->OpenGL().WaitSync());
     EXPECT_EQ(window.Monitor, -1);
     EXPECT_TRUE(glapp->DisplaySettingsLoaded());
@@ -533,6 +581,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     glapp->ScreenShotQuality = 90;
     glapp->OpenGL().SetWaitSync(false);
     glapp->OpenGL().SetRenderMode(rmOpenGL);
+    glapp->OpenGL().SetAlternativeLibrary("libGLX_other.so.0");
     glapp->SaveOptions();
 
     TCustomGLApplication other(app, &form, clock);
@@ -550,6 +599,7 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     EXPECT_EQ(other.ScreenShotQuality, 90);
     EXPECT_FALSE(other.OpenGL().WaitSync());
     EXPECT_EQ(other.OpenGL().RenderMode(), rmOpenGL);
+    EXPECT_EQ(other.OpenGL().AlternativeLibrary(), "libGLX_other.so.0");
 
     // The names were handed to the store encoded; it keeps them plain.
     glapp->EncodedNames = false;

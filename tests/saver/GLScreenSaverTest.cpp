@@ -30,10 +30,13 @@ using calidor::test::WriteText;
 
 namespace {
 
-// What the host asked of the system.
+// What the host asked of the system; the monitors' power settings are those
+// of `power` (nothing: the system has no power management).
 struct ServiceLog {
     int suspends = 0, monitorsOff = 0;
     std::vector<bool> running;
+    std::optional<MonitorPowerSettings> power;
+    std::vector<MonitorPowerSettings> powerSet;
     TSaverServices Services() {
         return {[this] {
                     ++suspends;
@@ -41,7 +44,13 @@ struct ServiceLog {
                 },
                 [this] {
                     ++monitorsOff;
-                    return true;
+                    std::optional<MonitorPowerSettings> before = power;
+                    if (power) power->enabled = true;  // switching off needs power management on
+                    return before;
+                },
+                [this](const MonitorPowerSettings& settings) {
+                    powerSet.push_back(settings);
+                    power = settings;
                 },
                 [this](bool on) { running.push_back(on); }};
     }
@@ -269,6 +278,31 @@ TEST_F(SaverTest, WindowedMessagesGoOnToTheCaptureKeys) {
     display.SetFullScreen(false);
 }
 
+TEST_F(SaverTest, APictureThatCannotBeWrittenInARunIsToldAndTheRunGoesOn) {
+    auto host = FullScreenHost("calidor", {"/s"});
+    app.MainForm = &form;
+    app.Title = "Calidor";
+    host->OnSnapShot = [] { throw Error("Cannot write /home/u/calidor00001.jpg: No space left on device"); };
+    constexpr uint32_t kControlScan = 37;
+    PostMessage(0, WM_KEYDOWN, VK_CONTROL, intptr_t(1 | kControlScan << 16));
+    Message control;
+    ASSERT_TRUE(PeekMessage(control));  // taken from the queue: Control is down now
+    ASSERT_TRUE(IsKeyDown(VK_CONTROL));
+    Message print = Msg(WM_KEYUP, VK_SNAPSHOT);
+    bool handled = false;
+    host->Message(print, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(boxes, (std::vector<calidor::test::Box>{
+                         {"Calidor", "Cannot write /home/u/calidor00001.jpg: No space left on device"}}));
+    EXPECT_TRUE(display.FullScreen()) << "the run goes on";
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_EQ(form.calls, std::vector<std::string>{});
+    PostMessage(0, WM_KEYUP, VK_CONTROL, intptr_t(1 | kControlScan << 16 | 3u << 30));
+    ASSERT_TRUE(PeekMessage(control));
+    app.MainForm = nullptr;
+    display.SetFullScreen(false);
+}
+
 TEST_F(SaverTest, PreviewFromTheFormReturnsToIt) {
     auto host = FullScreenHost("calidor", {});
     ASSERT_EQ(host->SaverMode(), TSaverMode::ssProgram);
@@ -385,6 +419,42 @@ TEST_F(SaverTest, PowerTimersFireOnceInARun) {
     EXPECT_EQ(powerOffEvents, 1);
     EXPECT_EQ(host->Viewport().ClearMode, cmColor) << "only the colour buffer is cleared after monitor-off";
     EXPECT_EQ(host->MonitorOffTime(), -1);
+}
+
+TEST_F(SaverTest, MonitorPowerSettingsComeBackWhenTheRunEnds) {
+    const MonitorPowerSettings userOff{false, 600, 900, 1200};
+    struct Case {
+        const char* what;
+        std::optional<MonitorPowerSettings> power;
+        int monitorOffIndex;
+        std::vector<MonitorPowerSettings> setAtEnd;
+    };
+    const Case cases[] = {
+        {"power management was off", userOff, 1, {userOff}},
+        {"power management was on", MonitorPowerSettings{true, 0, 0, 300}, 1, {MonitorPowerSettings{true, 0, 0, 300}}},
+        {"the monitors were never switched off", userOff, 0, {}},
+        {"the system has no power management", std::nullopt, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceLog log;
+        log.power = c.power;
+        {
+            TApplication application;
+            TGLScreenSaver host(application, nullptr, TSaverStart{"calidor", {"/s"}, std::nullopt}, clock,
+                                log.Services());
+            host.SetMonitorOffIndex(c.monitorOffIndex);
+            bool done = true;
+            for (uint32_t t : {1000u, 2000u, 70000u, 80000u}) {
+                clock.now = t;
+                host.Idle(done);
+            }
+            EXPECT_EQ(log.monitorsOff, c.monitorOffIndex == 0 ? 0 : 1);
+            EXPECT_TRUE(log.powerSet.empty()) << "nothing comes back while the run goes on";
+        }
+        EXPECT_EQ(log.powerSet, c.setAtEnd);
+        EXPECT_EQ(log.power, c.power) << "the user's settings as they were";
+    }
 }
 
 TEST_F(SaverTest, PowerTimersOnlyInARunAndDialogIdlesGently) {

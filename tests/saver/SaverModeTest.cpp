@@ -39,10 +39,28 @@ TEST(RunMode, DecisionTable) {
         {".EXE", {"-window-id", "0x400001"}, {}, M::ssPreview, 0x400001, X::xsWindowId},
         {".EXE", {"-window-id", "1234"}, {}, M::ssPreview, 1234, X::xsWindowId},
         {".EXE", {"-window"}, {}, M::ssPreview, 0, X::xsWindow},
+        // XScreenSaver 6 spells its options with two dashes.
+        {".SCR", {"--root"}, {}, M::ssPreview, root, X::xsRoot},
+        {".EXE", {"--root"}, std::string("0x2a00007"), M::ssPreview, 0x2a00007, X::xsRoot},
+        {".EXE", {"--window-id", "0x400001"}, {}, M::ssPreview, 0x400001, X::xsWindowId},
+        {".EXE", {"--window"}, {}, M::ssPreview, 0, X::xsWindow},
+        {".EXE", {"--fps", "--root"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
+        // Its settings preview: --root and the preview's window.
+        {".EXE", {"--root", "--window-id", "0x4031f3"}, std::string("4242"), M::ssPreview, 0x4031f3, X::xsWindowId},
+        // Its window in the environment: drawn into unless a switch asks for another mode.
+        {".EXE", {"--fps"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
+        {".SCR", {"-install"}, std::string("4242"), M::ssPreview, 4242, X::xsRoot},
+        {".EXE", {"--window"}, std::string("4242"), M::ssPreview, 0, X::xsWindow},
+        {".EXE", {"/s"}, std::string("4242"), M::ssRun, fg, X::xsNone},
+        {".SCR", {"/p", "99"}, std::string("4242"), M::ssPreview, 99, X::xsNone},
+        // Neither spelling is a Windows-style switch without XScreenSaver's window.
+        {".EXE", {"--fps"}, {}, M::ssProgram, fg, X::xsNone},
+        {".EXE", {"---root"}, {}, M::ssProgram, fg, X::xsNone},
     };
     for (const Case& c : cases) {
         TCommandLine cl{c.ext, c.params, c.env, fg, root};
-        std::string label = std::string(c.ext) + " " + (c.params.empty() ? "" : c.params[0]);
+        std::string label = std::string(c.ext) + " " + (c.params.empty() ? "" : c.params[0]) +
+                            (c.env ? " with $XSCREENSAVER_WINDOW" : "");
         if (c.params.size() >= 2 && c.params[1] == "/s") {
             // "x" in the second place is taken as the window number.
             EXPECT_THROW(DecideRunMode(cl), ConvertError) << label;
@@ -59,6 +77,7 @@ TEST(RunMode, BadWindowNumbersRaise) {
     for (std::vector<std::string> params : {std::vector<std::string>{"/p", "12ab"},
                                             std::vector<std::string>{"/p:"},
                                             std::vector<std::string>{"-window-id"},
+                                            std::vector<std::string>{"--window-id"},
                                             std::vector<std::string>{"-window-id", "zz"}}) {
         TCommandLine cl{".SCR", params, {}, 0, 0};
         EXPECT_THROW(DecideRunMode(cl), ConvertError) << params[0];

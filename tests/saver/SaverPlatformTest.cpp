@@ -103,6 +103,8 @@ TEST(SaverSystemServices, WhatX11Offers) {
     EXPECT_TRUE(NativeWindowExists(root));
     EXPECT_FALSE(NativeWindowExists(0));
     EXPECT_FALSE(NativeWindowExists(0x1fffff7)) << "no such window";
-    // Xvfb has no DPMS: switching the monitors off reports that it could not.
-    EXPECT_FALSE(SwitchMonitorsOff());
+    // Xvfb has no DPMS: switching the monitors off reports that it could not,
+    // and there are no power settings to give back.
+    EXPECT_EQ(SwitchMonitorsOff(), std::nullopt);
+    SetMonitorPower({false, 600, 900, 1200});
 }

@@ -493,6 +493,48 @@ TEST(SceneLoading, DeepNestingIsRefusedBeforeTheStackRunsOut) {
     EXPECT_NE(ErrorOf([&] { s.Load(file); }).find("nested too deeply"), std::string::npos);
 }
 
+// Root-level visual objects each drawing the one before it: the passes of a
+// frame go as deep as the chain is long.
+std::string ReferenceChain(int length) {
+    std::string file = "[MainScene]\nCount=" + std::to_string(length) + "\n[MainScene1]\nType=TProbe\nName=V1\n";
+    for (int i = 2; i <= length; ++i)
+        file += "[MainScene" + std::to_string(i) + "]\nType=TMainVisualObject\nName=V" + std::to_string(i) +
+                "\nProcessOptions=[Render,Animation]\nVisual=V" + std::to_string(i - 1) + "\n";
+    return file;
+}
+
+TEST(SceneLoading, ReferenceChainsTooDeepForAFrameAreRefusedWhenLoaded) {
+    test::RegisterProbeClass();
+    {
+        LoadedScene s;
+        s.Load(ReferenceChain(TResourceLoader::kMaxPassDepth));
+        ASSERT_EQ(s.scene->Count(), TResourceLoader::kMaxPassDepth);
+        EXPECT_EQ(s.scene->Item(TResourceLoader::kMaxPassDepth - 1)->PassDepth(), TResourceLoader::kMaxPassDepth);
+        s.scene->Frame(0.1f);  // every link of the longest chain allowed
+        EXPECT_EQ(s.Find<TProbe>("V1")->animated, TResourceLoader::kMaxPassDepth - 1);
+    }
+    {
+        LoadedScene s;
+        EXPECT_EQ(ErrorOf([&] { s.Load(ReferenceChain(5000)); }),
+                  "error: TResourceLoader.ReadReference error: References nested too deeply at MainScene" +
+                      std::to_string(TResourceLoader::kMaxPassDepth + 1));
+        EXPECT_EQ(s.scene->Count(), TResourceLoader::kMaxPassDepth + 1) << "what loaded before stays";
+        s.scene->Frame(0.1f);
+    }
+    {
+        // The chain runs through containers as well: each visual object
+        // draws a container that holds the previous one.
+        std::string file = "[MainScene]\nCount=400\n";
+        for (int i = 1; i <= 400; ++i)
+            file += "[MainScene" + std::to_string(i) + "]\nType=TResource\nName=C" + std::to_string(i) +
+                    "\nVisible=1\nProcessOptions=[Render]\nCount=1\n[C" + std::to_string(i) +
+                    "1]\nType=TMainVisualObject\nName=V\n" + (i > 1 ? "Visual=C" + std::to_string(i - 1) + "\n" : "");
+        LoadedScene s;
+        EXPECT_NE(ErrorOf([&] { s.Load(file); }).find("References nested too deeply at C"), std::string::npos);
+        s.scene->Frame(0.1f);
+    }
+}
+
 TEST(SceneLoading, SourceFilesLoadTheirContainerAndMayNotIncludeThemselves) {
     LoadedScene s;
     s.folder.Write("sub.gsc", "[Sub]\nVisible=1\nCount=1\n[Sub1]\nType=TMainVisualObject\nName=InSub\n");

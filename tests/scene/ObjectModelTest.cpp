@@ -73,6 +73,24 @@ TEST(SceneObjects, DestroyedItemsLeaveTheirOwnerAndEveryList) {
     EXPECT_EQ(scene.RemoveItem(stays), nullptr);
 }
 
+TEST(SceneObjects, DeletingTheRootsLastItemsTakesThemOutOfEveryList) {
+    TMainScene scene;
+    TProbe* stays = AddProbe(scene, "stays", poRender | poAnimation | poEvents);
+    AddProbe(scene, "drawn", poRender);
+    AddProbe(scene, "animated", poAnimation | poEvents);
+    scene.DeleteLastItems(2);
+    EXPECT_EQ(scene.Count(), 1);
+    EXPECT_EQ(scene.RenderList(), std::vector<TMainObject*>{stays});
+    EXPECT_EQ(scene.AnimationList(), std::vector<TMainObject*>{stays});
+    EXPECT_EQ(scene.EventList(), std::vector<TMainObject*>{stays});
+    scene.Frame(0.1f);  // would call freed objects otherwise (ASan)
+    scene.HandleEvent(TSceneEvent{});
+    EXPECT_EQ(stays->rendered + stays->animated + stays->events, 3);
+    scene.DeleteLastItems(5);
+    EXPECT_TRUE(scene.RenderList().empty() && scene.AnimationList().empty() && scene.EventList().empty());
+    scene.Frame(0.1f);
+}
+
 TEST(SceneObjects, ContainersOwnTheirItems) {
     TMainScene scene;
     EXPECT_EQ([&] {
@@ -86,13 +104,24 @@ TEST(SceneObjects, ContainersOwnTheirItems) {
               "TResource.AddItem error: Add nil Object failed");
 
     auto* container = static_cast<TResource*>(scene.AddItem(std::make_unique<TResource>()));
-    for (const char* name : {"a", "b", "c", "b"}) AddProbe(*container, name, 0);
-    EXPECT_EQ(container->FindItem("b"), container->Item(1));
+    for (const char* name : {"a", "b", "c", "b", "d"}) AddProbe(*container, name, 0);
+    EXPECT_EQ(container->FindItem("b"), container->Item(1)) << "the first of a name";
     EXPECT_EQ(container->FindItem("B"), nullptr);
-    container->DeleteLastItems(2);
-    EXPECT_EQ(container->Count(), 2);
+    TMainObject* secondB = container->Item(3);
+    container->RemoveItem(container->Item(1));  // the next of the name is found now
+    EXPECT_EQ(container->FindItem("b"), secondB);
+    container->RemoveItem(container->Item(1));  // another name: "b" stays found
+    EXPECT_EQ(container->FindItem("b"), secondB);
+    AddProbe(*container, "b", 0);  // a later one does not hide the first
+    EXPECT_EQ(container->FindItem("b"), secondB);
+    container->DeleteLastItems(3);
+    EXPECT_EQ(container->Count(), 1);
+    EXPECT_EQ(container->FindItem("b"), nullptr);
+    EXPECT_EQ(container->FindItem("d"), nullptr);
+    EXPECT_EQ(container->FindItem("a"), container->Item(0));
     container->DeleteLastItems(10);
     EXPECT_EQ(container->Count(), 0);
+    EXPECT_EQ(container->FindItem("a"), nullptr);
 
     // A tree built apart joins the scene when it is added.
     auto built = std::make_unique<TResource>();

@@ -10,32 +10,23 @@
 #include "scene/SceneMaterials.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
+#include "support/Errors.h"
+#include "support/Fixtures.h"
 #include "support/GLTestContext.h"
 #include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace calidor {
 namespace {
 
 using test::Rgb;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::ErrorOf;
 
-std::string FlameModel() {
-    const char* root = std::getenv("CALIDOR_TEST_DATA");
-    return test::ReadText(std::string(root ? root : "tests") + "/support/fixtures/Flame.3dm");
-}
+std::string FlameModel() { return test::FixtureText("Flame.3dm"); }
 
 void ExpectNear(const TVector& got, const TVector& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-3) << what;

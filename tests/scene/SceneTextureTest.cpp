@@ -9,6 +9,7 @@
 #include "gl/GLMaterials.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneTextures.h"
+#include "support/Errors.h"
 #include "support/GLTestContext.h"
 #include "support/ImageFixtures.h"
 
@@ -20,14 +21,7 @@ namespace {
 using test::Bytes;
 using test::Rgb;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::ErrorOf;
 
 // --- rules without GL ---
 

@@ -2,6 +2,7 @@
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
 #include "ClockArt.h"
+#include "IconArt.h"
 
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@ const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
         {"clock", MakeClockArt},
+        {"icon", MakeIcon},
     };
     return makers;
 }

@@ -99,6 +99,17 @@ int ReplaceFileContents(const std::string& fileName, std::string_view text) {
     return 0;
 }
 
+std::FILE* OpenRegularFileForReading(const std::string& fileName) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer.
+    Descriptor file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return nullptr;
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    std::FILE* stream = fdopen(file.get(), "rb");
+    if (stream != nullptr) file.release();
+    return stream;
+}
+
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text) {
     if (int error = ReplaceFileContents(fileName, text)) throw Error("Cannot write " + fileName + ": " + std::strerror(error));
 }

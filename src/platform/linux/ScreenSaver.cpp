@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/Process.h"
+#include "platform/linux/GLXInternal.h"
 
 namespace calidor::platform {
 
@@ -24,6 +25,15 @@ namespace {
 // refused by the server now and then.
 Display* ServiceDisplay() {
     static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// The service connection when its display has DPMS, else null.
+Display* DpmsDisplay() {
+    Display* display = ServiceDisplay();
+    int eventBase = 0, errorBase = 0;
+    if (display == nullptr || !DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display))
+        return nullptr;
     return display;
 }
 
@@ -75,18 +85,33 @@ bool ChangeScreenSaverPassword(WindowHandle /*host*/) { return false; }
 
 void SetScreenSaverRunning(bool /*running*/) {}
 
-bool SwitchMonitorsOff() {
-    Display* display = ServiceDisplay();
-    if (display == nullptr) return false;
-    int eventBase = 0, errorBase = 0;
-    if (!DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) return false;
-    // Forcing a level needs DPMS switched on; the user's time-outs stay as they are.
+std::optional<MonitorPowerSettings> SwitchMonitorsOff() {
+    Display* display = DpmsDisplay();
+    if (display == nullptr) return std::nullopt;
+    MonitorPowerSettings before;
     CARD16 level = 0;
     BOOL enabled = False;
-    if (DPMSInfo(display, &level, &enabled) && !enabled) DPMSEnable(display);
-    bool ok = DPMSForceLevel(display, DPMSModeOff) != 0;
-    XSync(display, False);
-    return ok;
+    if (!DPMSInfo(display, &level, &enabled) ||
+        !DPMSGetTimeouts(display, &before.standby, &before.suspend, &before.off))
+        return std::nullopt;
+    before.enabled = enabled != False;
+    XErrorTrap trap(display);
+    if (!before.enabled) DPMSEnable(display);
+    DPMSForceLevel(display, DPMSModeOff);
+    trap.Failed();
+    return before;
+}
+
+void SetMonitorPower(const MonitorPowerSettings& settings) {
+    Display* display = DpmsDisplay();
+    if (display == nullptr) return;
+    // Settings the server once had are valid; anything it refuses now is
+    // noted, not fatal.
+    XErrorTrap trap(display);
+    DPMSSetTimeouts(display, settings.standby, settings.suspend, settings.off);
+    if (settings.enabled) DPMSEnable(display);
+    else DPMSDisable(display);
+    trap.Failed();
 }
 
 uint32_t DesktopRootWindow() {
