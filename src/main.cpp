@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Session.h"
+#include "sound/SoundDevice.h"
 #include "ui/FSettings.h"
 #include "ui/RunOptions.h"
 
@@ -39,6 +40,9 @@ int Run(int argc, char** argv) {
         throw Error(std::string("Cannot open the display: ") + platform::PlatformSession::DisplayError());
     TApplication application;
     application.Title = kTitle;
+    // The process's one sound device: its sounds stop and it goes after the
+    // form and the scene, also when the run ends in an error.
+    TSoundDeviceLifetime soundDevice;
     TFormSettings form(application, TSaverStart::FromProcess(argc > 0 ? argv[0] : "", params));
     form.GLScreenSaver().OptionOverrides = std::move(options.Overrides);
     if (film) form.GLScreenSaver().RecordFilmWhenReady(*film);

@@ -18,6 +18,7 @@
 #include "scene/MainScene.h"
 #include "scene/SceneHost.h"
 #include "scene/SceneTextures.h"
+#include "sound/SoundClasses.h"
 
 namespace calidor {
 
@@ -115,6 +116,8 @@ int32_t PositionOfFlameWidth(int32_t width) { return (width - 120) * 50 / 100 + 
 TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platform::TimeSource& clock,
                              TSaverServices services)
     : FApplication(application) {
+    // The scene names classes of the libraries beside the scene's own.
+    RegisterSoundClasses();
     WindowOptions options;
     options.title = "Calidor";
     options.bounds = {0, 0, ClientWidth, ClientHeight};

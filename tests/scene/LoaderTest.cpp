@@ -7,6 +7,7 @@
 #include "core/Convert.h"
 #include "core/Error.h"
 #include "RfaTool.h"
+#include "sound/SoundClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +591,7 @@ TEST(SceneLoading, DiskKeysWinAndDiskItemsComeFirstWhenBothSourcesAreUsed) {
 }
 
 TEST(SceneLoading, ProgramSceneLoadsFromTheEmbeddedArchive) {
+    RegisterSoundClasses();  // as the program does at its start
     TResourceFileReader& reader = ResourceFileReader();
     reader.SourceKind = skArchiveResource;
     reader.ArchiveName = "data.rfa";
@@ -606,6 +608,7 @@ TEST(SceneLoading, ProgramSceneLoadsFromTheEmbeddedArchive) {
     EXPECT_GT(scene.Count(), 0);
     EXPECT_NE(scene.FindObject("Fireplace"), nullptr);
     EXPECT_FALSE(scene.RenderList().empty());
+    EXPECT_NE(scene.FindObject("Sounds/Crackle Sound"), nullptr);
 }
 
 TEST(SceneSaving, SavedTreeLoadsBackTheSame) {

@@ -2,7 +2,9 @@
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
 #include "ClockArt.h"
+#include "Fireplace.h"
 #include "IconArt.h"
+#include "Sounds.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,7 +20,9 @@ const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
         {"clock", MakeClockArt},
+        {"fireplace", MakeFireplace},
         {"icon", MakeIcon},
+        {"sounds", MakeSounds},
     };
     return makers;
 }
