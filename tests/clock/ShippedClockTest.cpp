@@ -6,6 +6,7 @@
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTestSupport.h"
 #include "scene/SceneTextures.h"
+#include "sound/SoundClasses.h"
 #include "support/ClockReader.h"
 #include "support/GLTestContext.h"
 
@@ -36,6 +37,7 @@ public:
 // program reads it.
 struct ShippedScene {
     explicit ShippedScene(TCustomOpenGL* context = nullptr) : host(context) {
+        RegisterSoundClasses();  // as the program does at its start
             TResourceFileReader& reader = ResourceFileReader();
         reader.SourceKind = skArchiveResource;
         reader.ArchiveName = "data.rfa";
