@@ -66,6 +66,10 @@ constexpr TBounds kButtonDefault{425, 472, 126, 25};
 constexpr TBounds kButtonOk{768, 472, 80, 25};
 constexpr TBounds kButtonCancel{854, 472, 80, 25};
 
+// Where each control the keyboard works lies, in TFormControl's order.
+constexpr TBounds kKeyboardControls[] = {kTrackDecay.Offset(kGroupDecay), kTrackRate.Offset(kGroupRate),
+                                         kComboColor.Offset(kGroupColor), kTrackWidth.Offset(kGroupWidth)};
+
 // Labels of a track bar: the two ends and the value above its middle.
 void TrackBarLabels(const TBounds& track, const TBounds& group, const std::string& low, const std::string& high,
                     const std::string& value) {
@@ -76,7 +80,9 @@ void TrackBarLabels(const TBounds& track, const TBounds& group, const std::strin
     Label(high, at.Left + at.Width - 2, y, 2);
 }
 
-// The host as the scene sees it: its context, viewport and settings store.
+// The host as the scene sees it: its context, viewport and settings store,
+// whose stored texts that are no numbers read as the defaults (the log says
+// so), so that no scene setting stops a start.
 class FormSceneHost : public ISceneHost {
 public:
     explicit FormSceneHost(TGLScreenSaver& host) : host_(host) {}
@@ -86,10 +92,10 @@ public:
         return host_.ReadOptionString(name, defaultValue);
     }
     bool ReadOptionBool(const std::string& name, bool defaultValue) override {
-        return host_.ReadOptionBool(name, defaultValue);
+        return host_.LoadOptionBool(name, defaultValue);
     }
     int32_t ReadOptionInteger(const std::string& name, int32_t defaultValue) override {
-        return host_.ReadOptionInteger(name, defaultValue);
+        return host_.LoadOptionInteger(name, defaultValue);
     }
     void WriteOptionString(const std::string& name, const std::string& value) override {
         host_.WriteOptionString(name, value);
@@ -123,6 +129,18 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     FHandle = CreateTopLevelWindow(options);
     FCaption = options.title;
     SetWindowProc(FHandle, [this](const platform::Message& msg) { return WndProc(msg); });
+    try {
+        CreateComponents(std::move(start), clock, std::move(services));
+    } catch (...) {
+        // A start that fails (a command line the host refuses) leaves no
+        // window whose procedure would call this form after it is gone.
+        Release();
+        throw;
+    }
+}
+
+void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services) {
+    TApplication& application = FApplication;
     FApplication.MainForm = this;
 
     FFlame = std::make_unique<TFlame2D>();
@@ -174,7 +192,9 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     host.Setup();
 }
 
-TFormSettings::~TFormSettings() {
+TFormSettings::~TFormSettings() { Release(); }
+
+void TFormSettings::Release() {
     if (FHost) FHost->Stop();
     FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
@@ -198,6 +218,9 @@ void TFormSettings::WireHandlers() {
     host.OnUpdate = [this](float deltaTime) { UpdateFlame(deltaTime); };
     host.OnRender = [this](float deltaTime, bool) { RenderScene(deltaTime); };
     host.OnIdle = [this](bool&) { PaintControls(); };
+    host.OnFPSChanged = [this] {
+        if (FScene) FScene->SetFPS(FHost->FPS());
+    };
 }
 
 // --- IMainForm ---
@@ -213,6 +236,7 @@ void TFormSettings::Show() {
     if (FEventsCleared || FHandle == 0) return;
     TSaverMode mode = FHost->SaverMode();
     if (mode == TSaverMode::ssProgram || mode == TSaverMode::ssConfigure) FHost->CenterMainForm();
+    FLook = SkinLook();
     ShowWindow(FHandle, true);
     Invalidate();
 }
@@ -252,6 +276,7 @@ void TFormSettings::SetFlameColor(int32_t index) {
 }
 
 void TFormSettings::LoadScene() {
+    WaitCursor busy;
     TResourceFileReader& reader = ResourceFileReader();
     reader.SetPath(kScenePath);
     reader.SourceKind = skArchiveResource;
@@ -281,12 +306,18 @@ void TFormSettings::LoadFormOptions() {
     host.SetRetryOptions(false);
     if (FScene) FScene->LoadSettings();
     if (!FFlame) return;
-    FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
-    FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
-    FFlame->SetBurningRate(host.ReadOptionInteger(kBurningRateName, FFlame->GetBurningRate()));
-    FFlame->SwapPalBytes = host.ReadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
+    // Each value within its control's range; the width may also reach the
+    // widest the flame burns (its first width, stored by an OK while the
+    // width bar was never moved).
+    FFlame->SetFlameWidth(host.LoadOptionInteger(kFlameWidthName, FFlame->FlameWidth(),
+                                                 FlameWidthOfPosition(TrackBarFlameWidth.Min), FFlame->Width() - 2));
+    FFlame->FlameDecay = host.LoadOptionInteger(kFlameDecayName, FFlame->FlameDecay, TrackBarFlameDecay.Min,
+                                                TrackBarFlameDecay.Max);
+    FFlame->SetBurningRate(host.LoadOptionInteger(kBurningRateName, FFlame->GetBurningRate(),
+                                                  TrackBarBurningRate.Min, TrackBarBurningRate.Max));
+    FFlame->SwapPalBytes = host.LoadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
     // Last, so that the palette is built with the swap in force.
-    SetFlameColor(host.ReadOptionInteger(kFlameColorIndexName, FlameColorIndex));
+    SetFlameColor(host.LoadOptionInteger(kFlameColorIndexName, FlameColorIndex, 0, int32_t(FlameColors.size()) - 1));
 }
 
 void TFormSettings::SaveFormOptions() {
@@ -352,6 +383,28 @@ void TFormSettings::BurningRateChanged() {
     LabelBurningRate = IntToStr(TrackBarBurningRate.Position());
 }
 
+bool TFormSettings::KeyDown(uint32_t key) {
+    if (!FControlsReady || !Enabled() || FListOpen) return false;
+    constexpr int count = int(std::size(kKeyboardControls));
+    if (key == VK_TAB) {
+        const int step = IsKeyDown(VK_SHIFT) ? count - 1 : 1;
+        FFocus = TFormControl((int(FFocus) + step) % count);
+        FFocusShown = true;
+        return true;
+    }
+    // Each control, in TFormControl's order, and its change handler.
+    TTrackBar* const bars[] = {&TrackBarFlameDecay, &TrackBarBurningRate, nullptr, &TrackBarFlameWidth};
+    static constexpr void (TFormSettings::*kChanged[])() = {&TFormSettings::FlameDecayChanged,
+                                                            &TFormSettings::BurningRateChanged,
+                                                            &TFormSettings::FlameColorChanged,
+                                                            &TFormSettings::FlameWidthChanged};
+    const size_t at = size_t(FFocus);
+    const bool moved = bars[at] ? bars[at]->HandleKey(key) : ComboBoxFlameColor.HandleKey(key);
+    if (moved) (this->*kChanged[at])();
+    FFocusShown |= moved;
+    return moved;
+}
+
 void TFormSettings::ButtonClick(TFormButton button) {
     switch (button) {
     case TFormButton::fbPreview:
@@ -394,9 +447,15 @@ void TFormSettings::StartOpenGL() {
 void TFormSettings::UpdateFlame(float deltaTime) {
     if (!FFlame) return;
     FFlame->Advance(deltaTime);
-    // Nothing is copied before the scene made the texture (its first frame).
+    // Nothing is copied before the scene made the texture (its first frame),
+    // and a picture the texture holds already is neither copied nor sent again.
     TGLTexture* texture = FFlameTexture ? FFlameTexture->GLTexture() : nullptr;
-    if (texture) FFlame->CopyToTexture(texture, FTextures && FTextures->ColorBit() == cbBit16);
+    if (!texture) return;
+    const bool dithered = FTextures && FTextures->ColorBit() == cbBit16;
+    const uint64_t picture = FFlame->Revision() * 2 + (dithered ? 1 : 0);
+    if (texture->ContentTag == picture) return;
+    FFlame->CopyToTexture(texture, dithered);
+    texture->ContentTag = picture;
 }
 
 void TFormSettings::RenderScene(float deltaTime) {
@@ -432,7 +491,7 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
         // "OK" is the default button and "Cancel" the cancel button.
         if (msg.wParam == VK_RETURN) FPendingKey = TFormButton::fbOk;
         if (msg.wParam == VK_ESCAPE) FPendingKey = TFormButton::fbCancel;
-        if (FPendingKey) Invalidate();
+        if (FPendingKey || KeyDown(uint32_t(msg.wParam))) Invalidate();
         break;
     default:
         break;
@@ -475,13 +534,16 @@ void TFormSettings::DrawControls() {
     GroupBox("Flame Decay", kGroupDecay);
     TrackBarLabels(kTrackDecay, kGroupDecay, "1", "5", LabelFlameDecay);
     if (TrackBar("##FlameDecay", kTrackDecay.Offset(kGroupDecay), TrackBarFlameDecay)) FlameDecayChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameDecay;
 
     GroupBox("Burning Rate", kGroupRate);
     TrackBarLabels(kTrackRate, kGroupRate, "1", "10", LabelBurningRate);
     if (TrackBar("##BurningRate", kTrackRate.Offset(kGroupRate), TrackBarBurningRate)) BurningRateChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcBurningRate;
 
     GroupBox("Flame Color", kGroupColor);
     if (ComboBox("##FlameColor", kComboColor.Offset(kGroupColor), ComboBoxFlameColor)) FlameColorChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameColor;
 
     GroupBox("Advanced Options", kGroupAdvanced);
     WrappedText(AdvancedText, kAdvancedText.Offset(kGroupAdvanced));
@@ -491,6 +553,8 @@ void TFormSettings::DrawControls() {
     GroupBox("Flame Width", kGroupWidth);
     TrackBarLabels(kTrackWidth, kGroupWidth, "50%", "100%", LabelFlameWidth);
     if (TrackBar("##FlameWidth", kTrackWidth.Offset(kGroupWidth), TrackBarFlameWidth)) FlameWidthChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameWidth;
+    if (Enabled() && FFocusShown) FocusFrame(kKeyboardControls[size_t(FFocus)]);
 
     if (Button("Preview", kButtonPreview)) FPendingClick = TFormButton::fbPreview;
     if (Button("Default Screensaver", kButtonDefault, DefaultScreensaverHint))
@@ -499,7 +563,8 @@ void TFormSettings::DrawControls() {
     if (Button("Cancel", kButtonCancel)) FPendingClick = TFormButton::fbCancel;
 
     // Return and Escape, unless a drop-down list takes them.
-    if (FPendingKey && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) FPendingClick = FPendingKey;
+    FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (FPendingKey && !FListOpen) FPendingClick = FPendingKey;
     FPendingKey.reset();
     ImGui::End();
 }

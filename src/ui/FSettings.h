@@ -45,6 +45,9 @@ int32_t PositionOfFlameWidth(int32_t width);
 // The form's buttons; one click handler acts by the button.
 enum class TFormButton { fbPreview, fbOk, fbCancel, fbDefaultScreensaver, fbAdvanced };
 
+// The controls the keyboard works, in the order Tab visits them.
+enum class TFormControl { fcFlameDecay, fcBurningRate, fcFlameColor, fcFlameWidth };
+
 class TFormSettings : public IMainForm {
 public:
     // Control places (client pixels), as the form lays them out.
@@ -94,6 +97,12 @@ public:
     // --- State ---
     int32_t FlameColorIndex = 0;
     bool ControlsReady() const { return FControlsReady; }
+    // The control that has the keyboard, and whether its frame shows: as on
+    // Windows, only once the keyboard has been used.
+    TFormControl FocusedControl() const { return FFocus; }
+    bool FocusShown() const { return FFocusShown; }
+    // The look the advanced dialog takes over, recorded when the form shows.
+    const TDialogLook& Look() const { return FLook; }
     const std::string& Caption() const { return FCaption; }
     bool Closed() const { return FClosed; }
 
@@ -118,6 +127,10 @@ public:
     void FlameDecayChanged();
     void BurningRateChanged();
     void ButtonClick(TFormButton button);
+    // A key pressed in the form: Tab (with Shift, backwards) moves the
+    // keyboard on; the focused track bar or colour list takes the others.
+    // True when the key was used.
+    bool KeyDown(uint32_t key);
 
     // The form's window procedure.
     intptr_t WndProc(const platform::Message& msg);
@@ -125,6 +138,11 @@ public:
     void PaintControls();
 
 private:
+    // The flame, the display controller, the output window and the host,
+    // whose set-up starts the run mode.
+    void CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services);
+    // Frees the components and the window (the destructor's work).
+    void Release();
     void SetCaption(const std::string& caption);
     void WireHandlers();
     void StartOpenGL();
@@ -152,6 +170,10 @@ private:
     uint32_t FLastPaint = 0;
     std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
     std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
+    TFormControl FFocus = TFormControl::fcFlameDecay;
+    bool FFocusShown = false;
+    bool FListOpen = false;  // a drop-down list is open: it has the keys
+    TDialogLook FLook;
 };
 
 }  // namespace calidor

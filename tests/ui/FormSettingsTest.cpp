@@ -11,11 +11,20 @@
 #include "scene/SceneTextures.h"
 #include "platform/Session.h"
 #include "platform/Settings.h"
+#include "core/Error.h"
+#include "platform/Window.h"
+#include "scene/SceneText.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace calidor;
@@ -147,6 +156,91 @@ TEST_F(FormTest, HandlersActOnlyOnceTheControlsAreReady) {
     }
 }
 
+TEST_F(FormTest, TheKeyboardWorksTheTrackBarsAndTheColourList) {
+    auto form = MakeForm();
+    EXPECT_FALSE(form->KeyDown(VK_RIGHT)) << "nothing works before the controls are ready";
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    auto press = [&](uint32_t key) { SendMessage(form->Handle(), WM_KEYDOWN, key); };
+    // Flame Decay has the keyboard first; the flame follows every key at once.
+    ASSERT_EQ(form->FocusedControl(), TFormControl::fcFlameDecay);
+    EXPECT_FALSE(form->FocusShown()) << "no frame before the keyboard is used";
+    struct Step {
+        uint32_t key;
+        int decay;
+    };
+    for (Step step : {Step{VK_RIGHT, 3}, Step{VK_DOWN, 4}, Step{VK_UP, 3}, Step{VK_LEFT, 2}, Step{VK_END, 5},
+                      Step{VK_RIGHT, 5}, Step{VK_HOME, 1}, Step{VK_PRIOR, 1}, Step{VK_NEXT, 2}}) {
+        press(step.key);
+        EXPECT_EQ(form->TrackBarFlameDecay.Position(), step.decay) << step.key;
+        EXPECT_EQ(flame.FlameDecay, step.decay) << step.key;
+        EXPECT_EQ(form->LabelFlameDecay, std::to_string(step.decay));
+    }
+    EXPECT_TRUE(form->FocusShown());
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcBurningRate);
+    press(VK_END);
+    EXPECT_EQ(flame.GetBurningRate(), 10);
+    EXPECT_EQ(form->LabelBurningRate, "10");
+    EXPECT_EQ(flame.FlameDecay, 2) << "the other bars stay";
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameColor);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 2) << "the list stops at its last item";
+    EXPECT_EQ(form->FlameColorIndex, 2);
+    press(VK_HOME);
+    EXPECT_EQ(form->FlameColorIndex, 0);
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameWidth);
+    press(VK_HOME);
+    EXPECT_EQ(flame.FlameWidth(), 120);
+    EXPECT_EQ(form->LabelFlameWidth, "50%");
+    press(VK_RIGHT);
+    EXPECT_EQ(flame.FlameWidth(), 122);
+    EXPECT_FALSE(form->KeyDown('A')) << "other keys are not the controls'";
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameDecay) << "Tab goes round";
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "keys store nothing before OK";
+}
+
+TEST_F(FormTest, TheAdvancedDialogsLookIsRecordedWhenShown) {
+    auto form = MakeForm();
+    EXPECT_EQ(form->Look().Skin, nullptr);
+    form->Show();
+    const TDialogLook& look = form->Look();
+    EXPECT_EQ(look.FormColor, TSkinColors::Background);
+    EXPECT_EQ(look.ComboBoxColor, TSkinColors::Frame);
+    EXPECT_EQ(look.CheckListBoxColor, TSkinColors::Frame);
+    EXPECT_EQ(look.LabelColor, TSkinColors::Text);
+    EXPECT_EQ(look.Skin, &ApplySkin) << "the dialogs share the form's skin";
+}
+
+TEST_F(FormTest, TheSceneLoadsUnderTheBusyCursorAndShowsTheFrameRate) {
+    WriteText(SettingsFile(), "FPS=-1\n");
+    auto form = MakeForm();
+    bool busyWhileLoading = false;
+    TGLScreenSaver& host = form->GLScreenSaver();
+    auto load = host.OnLoadOptions;
+    host.OnLoadOptions = [&] {
+        busyWhileLoading = WaitCursor::Shown();
+        load();
+    };
+    form->Show();
+    RunUntilDrawn(*form);
+    EXPECT_TRUE(busyWhileLoading);
+    EXPECT_FALSE(WaitCursor::Shown()) << "the default cursor is back";
+    ASSERT_NE(form->Scene(), nullptr);
+    EXPECT_NE(form->Scene()->FindObject("GLClock"), nullptr) << "the clock's class is registered";
+    ASSERT_NE(form->Scene()->FpsString(), nullptr) << "\"FPS\" is on";
+    // The frame rate is measured once a second; the text follows it.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) app.HandleMessage();
+    EXPECT_EQ(form->Scene()->FpsString()->Text, std::to_string(host.FPS()) + " fps");
+}
+
 TEST_F(FormTest, YellowAppliesAtOnceAndCancelStoresNothing) {
     WriteText(SettingsFile(), "FlameColorIndex=1\n");
     auto form = MakeForm();
@@ -202,6 +296,44 @@ TEST_F(FormTest, OkStoresTheFlameAndTheNextStartShowsIt) {
     EXPECT_EQ(form->TrackBarFlameDecay.Position(), 4);
     EXPECT_EQ(form->TrackBarBurningRate.Position(), 8);
     EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 1);
+}
+
+TEST_F(FormTest, StoredValuesThatCannotBeUsedGiveTheDefaultOrTheNearestInRange) {
+    struct Case {
+        std::string stored;
+        int32_t width, decay, rate, color;
+    } cases[] = {
+        // No numbers (nor scene settings that are): the flame's own values.
+        {"FlameWidth=abc\nFlameDecay=99999999999\nBurningRate=\\x00\nFlameColorIndex=x\n"
+         "Textures MipMap=maybe\nFLAMEA.jpg LoadFromFile=maybe\n",
+         254, 2, 5, 0},
+        // Beyond the controls: their nearest end.
+        {"FlameWidth=2147483647\nFlameDecay=-2147483648\nBurningRate=2147483647\nFlameColorIndex=2147483647\n", 254,
+         1, 10, 2},
+        {"FlameWidth=-2147483648\nFlameDecay=6\nBurningRate=0\nFlameColorIndex=-1\n", 120, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        WriteText(SettingsFile(), c.stored);
+        for (Message stale; PeekMessage(stale);) {
+        }
+        TApplication application;  // each start has a loop of its own
+        auto form = MakeForm(application);
+        form->Show();
+        RunUntilDrawn(application, *form);
+        EXPECT_TRUE(boxes.empty()) << c.stored;
+        TFlame2D& flame = *form->Flame();
+        EXPECT_EQ(flame.FlameWidth(), c.width) << c.stored;
+        EXPECT_EQ(flame.FlameDecay, c.decay) << c.stored;
+        EXPECT_EQ(flame.GetBurningRate(), c.rate) << c.stored;
+        EXPECT_EQ(form->FlameColorIndex, c.color) << c.stored;
+        EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, c.color) << c.stored;
+        // OK stores what the form shows.
+        form->ButtonClick(TFormButton::fbOk);
+        auto key = SettingsKey::OpenForRead("Software\\Quenwick Software\\Calidor 1");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->ReadString("FlameWidth"), std::to_string(c.width));
+        EXPECT_EQ(key->ReadString("FlameColorIndex"), std::to_string(c.color));
+    }
 }
 
 TEST_F(FormTest, SwapFlagIsHonouredBeforeTheColour) {
@@ -294,6 +426,41 @@ TEST_F(FormTest, TheFormIsCentredAndSized) {
     TPoint at = CenterFormPosition(screen.width, screen.height, bounds.Width, bounds.Height);
     EXPECT_EQ(bounds.Left, screen.left + at.X);
     EXPECT_EQ(bounds.Top, screen.top + at.Y);
+}
+
+// The top-level X windows of this process (tests running beside it share
+// the X server).
+int OwnWindows() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return -1;
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            found += items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return found;
+}
+
+TEST_F(FormTest, ACommandLineTheHostRefusesLeavesNoWindowBehind) {
+    int before = OwnWindows();
+    EXPECT_THROW(MakeForm({"/p"}), Error);      // no window to draw into
+    EXPECT_THROW(MakeForm({"/p", "12x"}), Error);  // a window number that is no number
+    EXPECT_EQ(OwnWindows(), before) << "a form window outlived its form";
+    EXPECT_EQ(app.MainForm, nullptr);
 }
 
 TEST_F(FormTest, HiddenInAFullScreenRun) {
@@ -398,4 +565,42 @@ TEST_F(FormTest, TheScenesSettingsAreStoredWithTheForms) {
     EXPECT_NE(stored.find("Textures Quality=Low"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Textures ColorBit=32bit"), std::string::npos) << stored;
     EXPECT_NE(stored.find("FLAMEA.jpg LoadFromFile=0"), std::string::npos) << stored;
+}
+
+TEST_F(FormTest, AFlameThatDidNotChangeIsNeitherCopiedNorSent) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    ASSERT_NE(form->FlameTexture()->GLTexture(), nullptr);
+    TGLTexture& texture = *form->FlameTexture()->GLTexture();
+    // Marks the texture's pixel buffer; a copy (and only a copy, before each
+    // upload) overwrites the mark.
+    auto mark = [&] { std::fill_n(texture.Data(), texture.ImageSize(), uint8_t(0xAB)); };
+    auto copied = [&] {
+        return !std::all_of(texture.Data(), texture.Data() + texture.ImageSize(), [](uint8_t b) { return b == 0xAB; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float delta;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"a frame without a step", [] {}, 0.0f, false},
+        {"a frame with steps", [] {}, 0.05f, true},
+        {"the decay alone (it acts at the next step)", [&] { flame.FlameDecay = 4; }, 0.0f, false},
+        {"a new colour", [&] { form->SetFlameColor(2); }, 0.0f, true},
+        {"a new width", [&] { flame.SetFlameWidth(200); }, 0.0f, true},
+        {"then nothing again", [] {}, 0.0f, false},
+        // Pixels written by another hand (a new buffer) are replaced once.
+        {"a new buffer", [&] { texture.AllocateData(); }, 0.0f, true},
+        {"and then nothing", [] {}, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        mark();
+        form->UpdateFlame(c.delta);
+        EXPECT_EQ(copied(), c.copies) << c.what;
+    }
 }

@@ -1,15 +1,12 @@
 // Dear ImGui in one of the program's windows on Windows (see DialogSurface.h):
 // ImGui's Win32 back end reads the window's messages, and its OpenGL back end
 // paints into a rendering context of the dialog's own, made current only while
-// it paints (the preview's context is current again afterwards). Fonts are
-// found through the system's font table.
+// it paints (the preview's context is current again afterwards).
 #include "platform/DialogSurface.h"
 
 #include <deque>
 
-#include "core/Convert.h"
 #include "core/Error.h"
-#include "platform/Paths.h"
 #include "platform/win32/Win32Internal.h"
 
 #include <GL/gl.h>
@@ -71,35 +68,6 @@ HGLRC CreateDialogContext(HDC dc) {
 }
 
 }  // namespace
-
-std::string FindFontFile(std::string_view family, bool bold) {
-    // The system's table of installed fonts: "Arial Bold (TrueType)" = "arialbd.ttf".
-    HKEY fonts = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ,
-                      &fonts) != ERROR_SUCCESS)
-        return {};
-    std::string wanted = std::string(family) + (bold ? " Bold" : "");
-    std::string file;
-    wchar_t name[512];
-    BYTE data[1024];
-    for (DWORD i = 0;; ++i) {
-        DWORD nameLength = 512, dataLength = sizeof(data) - sizeof(wchar_t), type = 0;
-        if (RegEnumValueW(fonts, i, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS) break;
-        if (type != REG_SZ) continue;
-        std::string entry = Narrow(std::wstring_view(name, nameLength));
-        size_t paren = entry.find(" (");
-        if (!SameText(entry.substr(0, paren), wanted)) continue;
-        data[dataLength] = 0;
-        data[dataLength + 1] = 0;
-        file = Narrow(reinterpret_cast<const wchar_t*>(data));
-        break;
-    }
-    RegCloseKey(fonts);
-    if (file.empty()) return {};
-    // A bare file name lives in the Windows fonts folder.
-    if (file.find_first_of("\\/:") == std::string::npos) file = WindowsFolder() + "Fonts\\" + file;
-    return GetFileAttributesW(Widen(file).c_str()) == INVALID_FILE_ATTRIBUTES ? std::string() : file;
-}
 
 struct DialogSurface::Pending {
     std::deque<Message> buttons;  // button messages not yet handed to ImGui, oldest first

@@ -27,12 +27,15 @@ private:
     HANDLE handle_;
 };
 
+// A replacement writes "<file>.calidor-tmp" first.
+constexpr const wchar_t* kTemporarySuffix = L".calidor-tmp";
+
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // The replacement; 0 or the system's error code of the step that failed.
 DWORD Replace(const std::string& fileName, std::string_view text) {
     std::wstring target = Widen(fileName);
-    std::wstring temporary = target + L".calidor-tmp";
+    std::wstring temporary = target + kTemporarySuffix;
     {
         FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -85,6 +88,12 @@ int ReplaceFileContents(const std::string& fileName, std::string_view text) {
     DWORD error = Replace(fileName, text);
     if (error == 0) return 0;
     return IsMissing(error) ? ENOENT : error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+}
+
+void RemoveAbandonedReplacements(const std::string& fileName) {
+    // A replacement under way holds its temporary file open without sharing
+    // it, so only one that a killed process left can be deleted.
+    DeleteFileW((Widen(fileName) + kTemporarySuffix).c_str());
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& fileName) {

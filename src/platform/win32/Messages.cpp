@@ -103,6 +103,11 @@ void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t
 
 void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, uintptr_t(exitCode), 0); }
 
+bool QuitRequested() {
+    MSG native{};
+    return PeekMessageW(&native, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
 intptr_t DispatchMessage(const Message& msg) {
     if (msg.hwnd == 0) return 0;
     if (msg.native == &gCurrent && gCurrent.hwnd == ToHwnd(msg.hwnd) && gCurrent.message == msg.message)

@@ -97,14 +97,25 @@ std::optional<std::string> SettingsKey::ReadString(std::string_view name) const 
     return std::nullopt;
 }
 
+void RemoveAbandonedSaves(std::string_view) {
+    // The registry keeps no temporary files: a save that was killed left nothing.
+}
+
 void SettingsKey::WriteString(std::string_view name, std::string_view value) {
+    WriteStrings({{std::string(name), std::string(value)}});
+}
+
+void SettingsKey::WriteStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    // Each value is replaced whole by the registry; there is no replacement
+    // of several values at once, so they are stored one after another.
     RegistryKey key;
     LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, Widen(keyPath_).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr);
-    std::wstring text = Widen(value);
-    if (result == ERROR_SUCCESS)
-        result = RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                DWORD((text.size() + 1) * sizeof(wchar_t)));
+    for (size_t i = 0; result == ERROR_SUCCESS && i < values.size(); ++i) {
+        std::wstring text = Widen(values[i].second);
+        result = RegSetValueExW(key.get(), Widen(values[i].first).c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.c_str()), DWORD((text.size() + 1) * sizeof(wchar_t)));
+    }
     if (result != ERROR_SUCCESS)
         throw Error("Settings could not be saved to " + fileName_ + ": " + SystemErrorText(DWORD(result)));
     values_ = ReadValues(key.get());

@@ -161,6 +161,23 @@ WindowBounds MonitorBounds(int index) {
     return index >= 0 && index < int(all.size()) ? all[size_t(index)] : all.front();
 }
 
+int RefreshRateAt(int x, int y) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &info)) return 0;
+    DEVMODEW dm{};
+    dm.dmSize = sizeof(dm);
+    if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &dm)) return 0;
+    // 0 and 1 stand for the hardware's default rate, which the system does not tell.
+    return dm.dmDisplayFrequency > 1 ? int(dm.dmDisplayFrequency) : 0;
+}
+
+int MonitorRefreshRate(int index) {
+    if (index < 0 || index >= MonitorCount()) return 0;
+    WindowBounds m = MonitorBounds(index);
+    return RefreshRateAt(m.left + m.width / 2, m.top + m.height / 2);
+}
+
 WindowBounds VirtualDesktopBounds() {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};

@@ -11,5 +11,8 @@ namespace calidor::platform {
 bool HoldDisplayMode(DisplayMode& mode);
 // The full-screen window lets its mode go: the desktop's mode comes back.
 void ReleaseDisplayMode();
+// The refresh rate in Hz of the current mode of the monitor that shows the
+// point (the nearest monitor's when none does); 0 when unknown.
+int RefreshRateAt(int x, int y);
 
 }  // namespace calidor::platform

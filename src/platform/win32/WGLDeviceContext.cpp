@@ -1,6 +1,7 @@
 // Windows device contexts for OpenGL: wrapping windows, the screen's own
 // context (a hidden window's, which can describe the pixel formats), window
 // sizes, and a plain window for tests.
+#include "platform/win32/VideoModesInternal.h"
 #include "platform/win32/WGLInternal.h"
 
 namespace calidor::platform {
@@ -59,6 +60,12 @@ void GetClientSize(DeviceContext dc, int& width, int& height) {
         width = rect.right;
         height = rect.bottom;
     }
+}
+
+int RefreshRate(DeviceContext dc) {
+    RECT rect{};
+    if (!dc || !GetWindowRect(dc->window, &rect)) return 0;
+    return RefreshRateAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 std::unique_ptr<NativeGLWindow> NativeGLWindow::Create(int width, int height, unsigned long /*visualId*/) {

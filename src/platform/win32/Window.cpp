@@ -167,4 +167,18 @@ void ShowCursor(bool visible) {
     }
 }
 
+namespace {
+
+HCURSOR BusyCursor() { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)); }
+
+}  // namespace
+
+// The busy cursor holds until the thread takes messages again (the window's
+// class cursor then comes back as the mouse moves) or this ends.
+WaitCursor::WaitCursor() : cursor_(SetCursor(BusyCursor())) {}
+
+WaitCursor::~WaitCursor() { SetCursor(static_cast<HCURSOR>(cursor_)); }
+
+bool WaitCursor::Shown() { return GetCursor() == BusyCursor(); }
+
 }  // namespace calidor::platform
