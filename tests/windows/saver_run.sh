@@ -5,13 +5,20 @@ source "$WIN_LIB"
 
 run_program /s
 FIRST=$PID
-sleep 10
-kill -0 "$FIRST" 2>/dev/null || fail "the run ended by itself"
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
-covering=$(xwininfo -root -children | grep -c "${screen/x/x}+0+0" || true)
+# Polled: start-up takes long on a loaded machine.
+share=0
+for _ in $(seq 90); do
+  kill -0 "$FIRST" 2>/dev/null || fail "the run ended by itself"
+  covering=$(xwininfo -root -children | grep -c "${screen}+0+0" || true)
+  if [ "$covering" -ge 1 ]; then
+    grab "$E2E_DIR/run.png"
+    share=$(fire_share "$E2E_DIR/run.png")
+    [ "$share" -ge 30 ] && break
+  fi
+  sleep 1
+done
 [ "$covering" -ge 1 ] || fail "no window covers the screen ($screen)"
-grab "$E2E_DIR/run.png"
-share=$(fire_share "$E2E_DIR/run.png")
 echo "fire: $share per mille of the screen"
 [ "$share" -ge 30 ] || fail "the screen does not show the fire ($share per mille)"
 

@@ -77,6 +77,7 @@ std::unique_ptr<GLSurfaceWindow> GLSurfaceWindow::Create(const GLWindowOptions& 
         if (result->holdsDisplayMode_) ReleaseDisplayMode();
         throw Error("Cannot create the output window: " + SystemErrorText(GetLastError()));
     }
+    if (options.kind == GLWindowKind::ForeignChild) NoteForeignChild(hwnd, parent);
     result->handle_ = ToHandle(hwnd);
     result->xwindow_ = static_cast<unsigned long>(uintptr_t(hwnd));
     if (options.kind == GLWindowKind::FullScreen)
@@ -90,6 +91,7 @@ GLSurfaceWindow::~GLSurfaceWindow() { Destroy(); }
 void GLSurfaceWindow::Destroy() {
     // The procedure hears WM_DESTROY (and lets the context go) while the
     // window still exists; a foreign parent may have taken it already.
+    if (handle_ != 0) ForgetForeignChild(ToHwnd(handle_));
     if (handle_ != 0 && ::IsWindow(ToHwnd(handle_))) ::DestroyWindow(ToHwnd(handle_));
     if (holdsDisplayMode_) ReleaseDisplayMode();
     holdsDisplayMode_ = false;

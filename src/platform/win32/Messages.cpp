@@ -46,6 +46,7 @@ LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     auto it = procedures.find(hwnd);
     std::shared_ptr<WindowProc> proc = it == procedures.end() ? nullptr : it->second;
     LRESULT result = 0;
+    if (message == WM_DESTROY) NoteDestroyedChild(hwnd);
     if (proc && *proc) {
         Message msg;
         msg.hwnd = ToHandle(hwnd);

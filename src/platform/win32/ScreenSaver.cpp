@@ -4,6 +4,9 @@
 // broadcast, and installing as the desktop's screen saver.
 #include "platform/ScreenSaver.h"
 
+#include <map>
+#include <set>
+
 #include "core/Error.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
@@ -66,14 +69,58 @@ void SetMonitorPower(const MonitorPowerSettings& /*settings*/) {}
 
 uint32_t DesktopRootWindow() { return uint32_t(ToHandle(GetDesktopWindow())); }
 
+namespace {
+
+// Children of ours in other programs' windows, and the parents that took one with them.
+std::map<HWND, HWND>& ForeignChildren() {
+    static std::map<HWND, HWND> children;
+    return children;
+}
+std::set<HWND>& ClosedForeignParents() {
+    static std::set<HWND> parents;
+    return parents;
+}
+
+}  // namespace
+
+void NoteForeignChild(HWND child, HWND parent) { ForeignChildren()[child] = parent; }
+
+void ForgetForeignChild(HWND child) { ForeignChildren().erase(child); }
+
+void NoteDestroyedChild(HWND child) {
+    auto it = ForeignChildren().find(child);
+    if (it == ForeignChildren().end()) return;
+    ClosedForeignParents().insert(it->second);
+    ForeignChildren().erase(it);
+}
+
+// A destruction from another program may reach the window without a
+// WM_DESTROY: a child no longer there that we did not destroy counts too.
+void NoteVanishedChildren() {
+    for (auto it = ForeignChildren().begin(); it != ForeignChildren().end();) {
+        if (::IsWindow(it->first)) {
+            ++it;
+            continue;
+        }
+        ClosedForeignParents().insert(it->second);
+        it = ForeignChildren().erase(it);
+    }
+}
+
 bool NativeWindowExists(uint32_t nativeWindow) {
-    return nativeWindow != 0 && ::IsWindow(reinterpret_cast<HWND>(uintptr_t(nativeWindow)));
+    HWND hwnd = reinterpret_cast<HWND>(uintptr_t(nativeWindow));
+    NoteVanishedChildren();
+    return nativeWindow != 0 && ::IsWindow(hwnd) && ClosedForeignParents().count(hwnd) == 0;
 }
 
 // A window of another program that goes away makes the system's calls fail
-// quietly: nothing to tolerate.
+// quietly: nothing to tolerate; a child of ours that went with it is noted.
 void TolerateVanishedWindows() {}
-bool TakeVanishedWindowNote() { return false; }
+bool TakeVanishedWindowNote() {
+    size_t closed = ClosedForeignParents().size();
+    NoteVanishedChildren();
+    return ClosedForeignParents().size() != closed;
+}
 
 bool InstallAsDesktopScreenSaver(const std::string& programFile) {
     std::string saver = programFile;

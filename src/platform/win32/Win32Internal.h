@@ -52,6 +52,15 @@ inline constexpr const wchar_t* kGLWindowClass = L"CalidorGLWindow";
 // Forgets every procedure (the session ends) after destroying the windows left.
 void DestroyAllWindows();
 
+// A child of ours in a window of another program (a preview): when it is
+// destroyed other than by us (ForgetForeignChild first), that program is
+// closing the parent, which counts as gone from then on (NativeWindowExists)
+// even while its destruction goes on.
+void NoteForeignChild(HWND child, HWND parent);
+void ForgetForeignChild(HWND child);
+// Every window of ours hears of its WM_DESTROY here.
+void NoteDestroyedChild(HWND child);
+
 // The thread of the message loop: thread messages are posted to it.
 DWORD MessageLoopThread();
 
