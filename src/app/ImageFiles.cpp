@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "assets/JpegFile.h"
@@ -83,8 +85,10 @@ int DefaultJpegQuality() { return 75; }
 
 namespace {
 
-// Encodes `bitmap`; `rgb` is one row of scratch space owned by the caller.
-bool EncodeJpeg(FILE* file, const TBitmap24& bitmap, int quality, std::vector<uint8_t>* rgb, char* message) {
+// Encodes `bitmap` into the destination that `destination` installs; `rgb`
+// is one row of scratch space owned by the caller.
+bool EncodeJpeg(const std::function<void(j_compress_ptr)>& destination, const TBitmap24& bitmap, int quality,
+                std::vector<uint8_t>* rgb, char* message) {
     jpeg_compress_struct info{};
     TJpegErrors errors;
     info.err = UseJpegErrors(errors);
@@ -94,7 +98,7 @@ bool EncodeJpeg(FILE* file, const TBitmap24& bitmap, int quality, std::vector<ui
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
+    destination(&info);
     info.image_width = JDIMENSION(bitmap.Width());
     info.image_height = JDIMENSION(bitmap.Height());
     info.input_components = 3;
@@ -126,9 +130,26 @@ void TBitmap24::SaveToJpeg(const std::string& fileName, int quality) const {
     File file = OpenFile(fileName, "wb", "Cannot write");
     std::vector<uint8_t> rgb(RowBytes());
     char message[JMSG_LENGTH_MAX] = {};
-    if (!EncodeJpeg(file.get(), *this, quality, &rgb, message)) throw Error("Cannot write " + fileName + ": " + message);
+    const auto toFile = [&](j_compress_ptr info) { jpeg_stdio_dest(info, file.get()); };
+    if (!EncodeJpeg(toFile, *this, quality, &rgb, message)) throw Error("Cannot write " + fileName + ": " + message);
     if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
         throw Error("Cannot write " + fileName + ": " + std::strerror(errno));
+}
+
+std::vector<uint8_t> TBitmap24::JpegBytes(int quality) const {
+    if (FWidth <= 0 || FHeight <= 0) throw Error("Cannot encode a JPEG picture: the picture is empty");
+    // libjpeg allocates the output; it lives in this frame, which a jump back
+    // from an error does not leave.
+    struct Output {
+        unsigned char* bytes = nullptr;
+        unsigned long size = 0;
+        ~Output() { std::free(bytes); }
+    } output;
+    std::vector<uint8_t> rgb(RowBytes());
+    char message[JMSG_LENGTH_MAX] = {};
+    const auto toMemory = [&](j_compress_ptr info) { jpeg_mem_dest(info, &output.bytes, &output.size); };
+    if (!EncodeJpeg(toMemory, *this, quality, &rgb, message)) throw Error(std::string("Cannot encode a JPEG picture: ") + message);
+    return std::vector<uint8_t>(output.bytes, output.bytes + output.size);
 }
 
 TRgbImage LoadJpegRgb(const std::string& fileName) {

@@ -27,6 +27,8 @@ public:
     // A baseline JPEG file at `quality` (1..100; clamped). Raises
     // calidor::Error when the file cannot be written or encoding fails.
     void SaveToJpeg(const std::string& fileName, int quality) const;
+    // The bytes such a JPEG file holds (the art generator keeps them in memory).
+    std::vector<uint8_t> JpegBytes(int quality) const;
 
 private:
     int32_t FWidth = 0;

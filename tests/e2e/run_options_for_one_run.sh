@@ -5,16 +5,20 @@
 source "$E2E_LIB"
 source "$E2E_SAVER_LIB"
 
-# green_share <image>: the mean of green over red where the fire is bright
-# (about 0.5 for red flames, 0.7 for yellow ones).
+# The flame's orange tongues: brighter than anything of the fireplace round
+# them (which the fire lights), and short of the yellow-white core that every
+# colour scheme shares.
+FLAME="r>0.85 && b<0.15"
+# green_share <image>: the mean of green over red in the flame's tongues
+# (lower for red flames than for yellow ones).
 green_share() {
   local sum mask
-  sum=$(convert "$1" -fx "r>0.4 ? g/r : 0" -format "%[fx:mean]" info:)
-  mask=$(convert "$1" -fx "r>0.4 ? 1 : 0" -format "%[fx:mean]" info:)
+  sum=$(convert "$1" -fx "($FLAME) ? g/r : 0" -format "%[fx:mean]" info:)
+  mask=$(convert "$1" -fx "($FLAME) ? 1 : 0" -format "%[fx:mean]" info:)
   awk -v s="$sum" -v m="$mask" 'BEGIN { printf "%.3f", (m > 0 ? s / m : 0) }'
 }
-# fire_width <image>: the width of the bright fire's bounding box.
-fire_width() { convert "$1" -fx "r>0.4 ? 1 : 0" -trim -format "%w" info:; }
+# fire_width <image>: the width of the flame's bounding box.
+fire_width() { convert "$1" -fx "($FLAME) ? 1 : 0" -trim -format "%w" info:; }
 
 # shows <file> <options...>: the fire a preview in the host window shows.
 shows() {

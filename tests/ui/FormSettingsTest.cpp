@@ -396,6 +396,6 @@ TEST_F(FormTest, TheScenesSettingsAreStoredWithTheForms) {
     form->ButtonClick(TFormButton::fbOk);
     std::string stored = ReadText(SettingsFile());
     EXPECT_NE(stored.find("Textures Quality=Low"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("Textures ColorBit=Compressed"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Textures ColorBit=32bit"), std::string::npos) << stored;
     EXPECT_NE(stored.find("FLAMEA.jpg LoadFromFile=0"), std::string::npos) << stored;
 }

@@ -190,7 +190,21 @@ void GLSurfaceWindow::Destroy() {
         // The session may have ended (SDL destroyed every window), and a
         // destroyed parent takes its children with it on the server.
         if (VideoRunning() && SDL_GetWindowFromID(Uint32(handle_)) == window) {
-            XErrorTrap trap(static_cast<Display*>(display_));
+            auto* display = static_cast<Display*>(display_);
+            XErrorTrap trap(display);
+            // SDL hides a window before destroying it and, when it takes the
+            // window for mapped, waits for its UnmapNotify. A window that
+            // went with its parent sends none, and SDL's look at a window
+            // that is gone reads attributes the server never filled in: hand
+            // it the event it waits for, so it cannot wait for ever.
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, Window(xwindow_), &attributes) == 0) {
+                XEvent unmapped{};
+                unmapped.xunmap.type = UnmapNotify;
+                unmapped.xunmap.display = display;
+                unmapped.xunmap.event = unmapped.xunmap.window = Window(xwindow_);
+                XPutBackEvent(display, &unmapped);
+            }
             SDL_DestroyWindow(window);
         }
     }
