@@ -1,6 +1,7 @@
 // calidor-artgen: writes every generated asset into a folder (data/ for the
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
+#include "Campfire.h"
 #include "Fireplace.h"
 #include "IconArt.h"
 #include "Sounds.h"
@@ -18,6 +19,7 @@ namespace calidor::artgen {
 const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
+        {"campfire", MakeCampfire},
         {"fireplace", MakeFireplace},
         {"icon", MakeIcon},
         {"sounds", MakeSounds},
