@@ -9,7 +9,7 @@
 Type=TMainScene
 Name=MainScene
 Alpha=1
-Count=13
+Count=15
 
 ; The flame texture, rewritten from the fire simulation every frame, and the
 ; pictures of the particles; the meshes add the textures their materials name.
@@ -310,3 +310,21 @@ FileName=fireplace2.wav
 Looped=1
 Volume=100
 Pan=0
+
+; The clock: its picture, cut into one sprite per character, and the places
+; in the overlay where the digital clock "GLClock" puts them (clock.gsc).
+[MainScene14]
+Type=TResource
+Name=ClockResource
+Visible=0
+SourceName=clock.gsc
+
+[MainScene15]
+Type=TGLClock
+Name=GLClock
+ProcessOptions=[Render,Animation]
+Sprites=ClockResource/ClockSprites
+Objects=ClockResource/ClockObjects
+Color=255,120,40,255
+Mode=1
+BlinkingDots=1

@@ -7,7 +7,7 @@
 Type=TMainScene
 Name=MainScene
 Alpha=1
-Count=11
+Count=13
 
 ; The flame texture, rewritten from the fire simulation every frame; the
 ; meshes add the textures their materials name.
@@ -181,3 +181,21 @@ FileName=fireplace2.wav
 Looped=1
 Volume=100
 Pan=0
+
+; The clock: its picture, cut into one sprite per character, and the places
+; in the overlay where the digital clock "GLClock" puts them (clock.gsc).
+[MainScene12]
+Type=TResource
+Name=ClockResource
+Visible=0
+SourceName=clock.gsc
+
+[MainScene13]
+Type=TGLClock
+Name=GLClock
+ProcessOptions=[Render,Animation]
+Sprites=ClockResource/ClockSprites
+Objects=ClockResource/ClockObjects
+Color=255,120,40,255
+Mode=1
+BlinkingDots=1

@@ -8,16 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 
 struct ImGuiContext;
 
 namespace calidor::platform {
-
-// The file of the best match for a font family and weight (through the
-// system's font configuration; "Arial" finds a metric-compatible family);
-// "" when there is none.
-std::string FindFontFile(std::string_view family, bool bold);
 
 class DialogSurface {
 public:

@@ -63,4 +63,19 @@ void FillWindow(WindowHandle hwnd, uint32_t rgb);
 WindowBounds ScreenBounds();
 void ShowCursor(bool visible);
 
+// The busy cursor over the program's windows while this lives; the default
+// cursor comes back when it goes, also when an error ends the work.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    // Whether the busy cursor shows now.
+    static bool Shown();
+
+private:
+    void* cursor_ = nullptr;  // SDL_Cursor*
+};
+
 }  // namespace calidor::platform

@@ -1,16 +1,21 @@
 // The root scene's lists and per-frame passes (see MainScene.h).
 #include "scene/MainScene.h"
 
+#include "core/Convert.h"
 #include "gl/CustomOpenGL.h"
 #include "scene/RenderState.h"
 #include "scene/ResourceLoader.h"
+#include "scene/SceneFont.h"
 #include "scene/SceneHost.h"
+#include "scene/SceneText.h"
 
 #include <algorithm>
 
 namespace calidor {
 
 namespace {
+
+constexpr const char* kShowFPSName = "FPS";
 
 // An object is in a list once at most, and the last ones added are the ones
 // most often taken out.
@@ -67,6 +72,8 @@ std::unique_ptr<TMainObject> TMainScene::RemoveItem(TMainObject* object) {
     Erase(renderList_, object);
     Erase(animationList_, object);
     Erase(eventList_, object);
+    if (object == fpsFont_) fpsFont_ = nullptr;
+    if (object == fpsString_) fpsString_ = nullptr;
     if (removed) removed->ProcessOptions &= TProcessOptions(~(poRender | poAnimation | poEvents));
     return removed;
 }
@@ -75,6 +82,8 @@ void TMainScene::Clear() {
     renderList_.clear();
     animationList_.clear();
     eventList_.clear();
+    fpsFont_ = nullptr;
+    fpsString_ = nullptr;
     TResource::Clear();
 }
 
@@ -104,6 +113,42 @@ void TMainScene::RenderSelect() {
 
 void TMainScene::ResetAnimation() {
     ForEachIn(animationList_, [](TMainObject& object) { object.ResetAnimation(); });
+}
+
+void TMainScene::LoadSettings() {
+    if (Application) SetShowFPS(Application->ReadOptionBool(kShowFPSName, false));
+    TResource::LoadSettings();
+}
+
+void TMainScene::SaveSettings() {
+    if (Application) Application->WriteOptionBool(kShowFPSName, showFPS_);
+    TResource::SaveSettings();
+}
+
+void TMainScene::SetShowFPS(bool on) {
+    showFPS_ = on;
+    if (on && !fpsString_) {
+        auto font = std::make_unique<TSceneFont>();
+        font->Name = "FpsFont";
+        font->FontOptions |= foSoften | foFixedView;
+        font->DisableAll();
+        font->EnableString(" fps0123456789");
+        font->FontCellSize = 32;
+        font->ViewWidth = 1024;
+        font->ViewHeight = 768;
+        fpsFont_ = static_cast<TSceneFont*>(AddChild(std::move(font), 0));
+        auto text = std::make_unique<TSceneString>();
+        text->Name = "FpsStr";
+        text->Font = fpsFont_;
+        text->SetVisible(false);
+        text->SetPosition(16, 732);
+        fpsString_ = static_cast<TSceneString*>(AddChild(std::move(text), poRender));
+    }
+    if (fpsString_) fpsString_->SetVisible(on);
+}
+
+void TMainScene::SetFPS(int32_t fps) {
+    if (fpsString_ && fpsString_->Visible()) fpsString_->Text = IntToStr(fps) + " fps";
 }
 
 }  // namespace calidor

@@ -12,6 +12,8 @@ namespace calidor {
 class ISceneHost;
 class TCustomOpenGL;
 class TDefViewport;
+class TSceneFont;
+class TSceneString;
 
 // How scene files and the files they name are opened.
 enum TSourceModeFlag : uint8_t { smDisk = 1, smReader = 2 };
@@ -41,6 +43,18 @@ public:
     void Render() override;
     void RenderSelect() override;
     void ResetAnimation() override;
+    // "FPS" (the frame-rate display) from the settings store, then every item's settings.
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    // The frame-rate display: the font "FpsFont" and the string "FpsStr",
+    // made on first demand and drawn after everything added before them.
+    void SetShowFPS(bool on);
+    bool ShowFPS() const { return showFPS_; }
+    // The text "<fps> fps", while the display is on.
+    void SetFPS(int32_t fps);
+    TSceneFont* FpsFont() const { return fpsFont_; }
+    TSceneString* FpsString() const { return fpsString_; }
 
     const std::vector<TMainObject*>& RenderList() const { return renderList_; }
     const std::vector<TMainObject*>& AnimationList() const { return animationList_; }
@@ -57,6 +71,9 @@ private:
     int loadedObjects_ = 0;
 
     std::vector<TMainObject*> renderList_, animationList_, eventList_;
+    bool showFPS_ = false;
+    TSceneFont* fpsFont_ = nullptr;      // items of this scene
+    TSceneString* fpsString_ = nullptr;
 };
 
 }  // namespace calidor

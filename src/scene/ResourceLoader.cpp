@@ -180,7 +180,10 @@ TColor TResourceLoader::ReadColor(std::string_view key, const TColor& defaultVal
 
 TPackedColor TResourceLoader::ReadPackedColor(std::string_view key, TPackedColor defaultValue) const {
     std::string text = ReadString(key, "");
-    if (text.empty()) return defaultValue;
+    return text.empty() ? defaultValue : StrToPackedColor(text);
+}
+
+TPackedColor TResourceLoader::StrToPackedColor(std::string_view text) {
     uint32_t bytes[4] = {255, 255, 255, 255};
     std::vector<std::string> parts = SplitComponents(text, ", ");
     for (size_t i = 0; i < parts.size() && i < 4; ++i) bytes[i] = uint32_t(StrToInt(parts[i])) & 0xFF;
@@ -238,8 +241,12 @@ void TResourceLoader::WriteColor(std::string_view key, const TColor& value) {
 }
 
 void TResourceLoader::WritePackedColor(std::string_view key, TPackedColor value) {
-    Write(key, IntToStr(value & 0xFF) + "," + IntToStr(value >> 8 & 0xFF) + "," + IntToStr(value >> 16 & 0xFF) +
-                   "," + IntToStr(value >> 24 & 0xFF));
+    Write(key, PackedColorToStr(value));
+}
+
+std::string TResourceLoader::PackedColorToStr(TPackedColor value) {
+    return IntToStr(value & 0xFF) + "," + IntToStr(value >> 8 & 0xFF) + "," + IntToStr(value >> 16 & 0xFF) + "," +
+           IntToStr(value >> 24 & 0xFF);
 }
 
 void TResourceLoader::WriteVector(std::string_view key, const TVector& value) {

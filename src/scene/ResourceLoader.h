@@ -101,6 +101,10 @@ public:
     // their written form "[A,B]".
     static uint32_t ParseSet(std::string_view text, TSetNames names);
     static std::string SetToString(uint32_t value, TSetNames names);
+    // A packed colour's text: up to four integers (low 8 bits kept, missing
+    // ones 255; no integer raises ConvertError), and "r,g,b,a".
+    static TPackedColor StrToPackedColor(std::string_view text);
+    static std::string PackedColorToStr(TPackedColor value);
     // The general format with 7 significant digits ("0.5", "1E37").
     static std::string FormatFloat(double value);
 

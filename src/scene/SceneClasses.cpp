@@ -3,9 +3,11 @@
 #include "scene/MainLight.h"
 #include "scene/MainObject.h"
 #include "scene/MainScene.h"
+#include "scene/SceneFont.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneRegistry.h"
+#include "scene/SceneText.h"
 #include "scene/SceneTextures.h"
 #include "scene/SpriteList.h"
 #include "scene/VisualObjects.h"
@@ -27,6 +29,9 @@ std::vector<TSceneClass> SceneLibraryClasses() {
         {"TMainVisualObjectList", ConstructSceneObject<TMainVisualObjectList>},
         {"TMainLight", ConstructSceneObject<TMainLight>},
         {"TMainSpriteList", ConstructSceneObject<TMainSpriteList>},
+        {"TSceneFont", ConstructSceneObject<TSceneFont>},
+        {"TSceneString", ConstructSceneObject<TSceneString>},
+        {"TSceneText", ConstructSceneObject<TSceneText>},
     };
 }
 

@@ -67,6 +67,10 @@ constexpr TBounds kButtonDefault{425, 472, 126, 25};
 constexpr TBounds kButtonOk{768, 472, 80, 25};
 constexpr TBounds kButtonCancel{854, 472, 80, 25};
 
+// Where each control the keyboard works lies, in TFormControl's order.
+constexpr TBounds kKeyboardControls[] = {kTrackDecay.Offset(kGroupDecay), kTrackRate.Offset(kGroupRate),
+                                         kComboColor.Offset(kGroupColor), kTrackWidth.Offset(kGroupWidth)};
+
 // Labels of a track bar: the two ends and the value above its middle.
 void TrackBarLabels(const TBounds& track, const TBounds& group, const std::string& low, const std::string& high,
                     const std::string& value) {
@@ -227,6 +231,9 @@ void TFormSettings::WireHandlers() {
     host.OnUpdate = [this](float deltaTime) { UpdateFlame(deltaTime); };
     host.OnRender = [this](float deltaTime, bool) { RenderScene(deltaTime); };
     host.OnIdle = [this](bool&) { PaintControls(); };
+    host.OnFPSChanged = [this] {
+        if (FScene) FScene->SetFPS(FHost->FPS());
+    };
 }
 
 // --- IMainForm ---
@@ -242,6 +249,7 @@ void TFormSettings::Show() {
     if (FEventsCleared || FHandle == 0) return;
     TSaverMode mode = FHost->SaverMode();
     if (mode == TSaverMode::ssProgram || mode == TSaverMode::ssConfigure) FHost->CenterMainForm();
+    FLook = SkinLook();
     ShowWindow(FHandle, true);
     Invalidate();
 }
@@ -281,6 +289,7 @@ void TFormSettings::SetFlameColor(int32_t index) {
 }
 
 void TFormSettings::LoadScene() {
+    WaitCursor busy;
     std::string userFile;
     {
         // The form's own values, by their plain names, before the host's loading.
@@ -448,6 +457,28 @@ void TFormSettings::BurningRateChanged() {
     LabelBurningRate = IntToStr(TrackBarBurningRate.Position());
 }
 
+bool TFormSettings::KeyDown(uint32_t key) {
+    if (!FControlsReady || !Enabled() || FListOpen) return false;
+    constexpr int count = int(std::size(kKeyboardControls));
+    if (key == VK_TAB) {
+        const int step = IsKeyDown(VK_SHIFT) ? count - 1 : 1;
+        FFocus = TFormControl((int(FFocus) + step) % count);
+        FFocusShown = true;
+        return true;
+    }
+    // Each control, in TFormControl's order, and its change handler.
+    TTrackBar* const bars[] = {&TrackBarFlameDecay, &TrackBarBurningRate, nullptr, &TrackBarFlameWidth};
+    static constexpr void (TFormSettings::*kChanged[])() = {&TFormSettings::FlameDecayChanged,
+                                                            &TFormSettings::BurningRateChanged,
+                                                            &TFormSettings::FlameColorChanged,
+                                                            &TFormSettings::FlameWidthChanged};
+    const size_t at = size_t(FFocus);
+    const bool moved = bars[at] ? bars[at]->HandleKey(key) : ComboBoxFlameColor.HandleKey(key);
+    if (moved) (this->*kChanged[at])();
+    FFocusShown |= moved;
+    return moved;
+}
+
 void TFormSettings::ButtonClick(TFormButton button) {
     switch (button) {
     case TFormButton::fbPreview:
@@ -542,7 +573,7 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
         // "OK" is the default button and "Cancel" the cancel button.
         if (msg.wParam == VK_RETURN) FPendingKey = TFormButton::fbOk;
         if (msg.wParam == VK_ESCAPE) FPendingKey = TFormButton::fbCancel;
-        if (FPendingKey) Invalidate();
+        if (FPendingKey || KeyDown(uint32_t(msg.wParam))) Invalidate();
         break;
     default:
         break;
@@ -585,13 +616,16 @@ void TFormSettings::DrawControls() {
     GroupBox("Flame Decay", kGroupDecay);
     TrackBarLabels(kTrackDecay, kGroupDecay, "1", "5", LabelFlameDecay);
     if (TrackBar("##FlameDecay", kTrackDecay.Offset(kGroupDecay), TrackBarFlameDecay)) FlameDecayChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameDecay;
 
     GroupBox("Burning Rate", kGroupRate);
     TrackBarLabels(kTrackRate, kGroupRate, "1", "10", LabelBurningRate);
     if (TrackBar("##BurningRate", kTrackRate.Offset(kGroupRate), TrackBarBurningRate)) BurningRateChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcBurningRate;
 
     GroupBox("Flame Color", kGroupColor);
     if (ComboBox("##FlameColor", kComboColor.Offset(kGroupColor), ComboBoxFlameColor)) FlameColorChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameColor;
 
     GroupBox("Advanced Options", kGroupAdvanced);
     WrappedText(AdvancedText, kAdvancedText.Offset(kGroupAdvanced));
@@ -601,6 +635,8 @@ void TFormSettings::DrawControls() {
     GroupBox("Flame Width", kGroupWidth);
     TrackBarLabels(kTrackWidth, kGroupWidth, "50%", "100%", LabelFlameWidth);
     if (TrackBar("##FlameWidth", kTrackWidth.Offset(kGroupWidth), TrackBarFlameWidth)) FlameWidthChanged();
+    if (ControlTaken()) FFocus = TFormControl::fcFlameWidth;
+    if (Enabled() && FFocusShown) FocusFrame(kKeyboardControls[size_t(FFocus)]);
 
     if (Button("Preview", kButtonPreview)) FPendingClick = TFormButton::fbPreview;
     if (Button("Default Screensaver", kButtonDefault, DefaultScreensaverHint))
@@ -609,7 +645,8 @@ void TFormSettings::DrawControls() {
     if (Button("Cancel", kButtonCancel)) FPendingClick = TFormButton::fbCancel;
 
     // Return and Escape, unless a drop-down list takes them.
-    if (FPendingKey && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) FPendingClick = FPendingKey;
+    FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (FPendingKey && !FListOpen) FPendingClick = FPendingKey;
     FPendingKey.reset();
     ImGui::End();
 }

@@ -57,6 +57,9 @@ int32_t PositionOfFlameWidth(int32_t width);
 // The form's buttons; one click handler acts by the button.
 enum class TFormButton { fbPreview, fbOk, fbCancel, fbDefaultScreensaver, fbAdvanced };
 
+// The controls the keyboard works, in the order Tab visits them.
+enum class TFormControl { fcFlameDecay, fcBurningRate, fcFlameColor, fcFlameWidth };
+
 class TFormSettings : public IMainForm {
 public:
     // Control places (client pixels), as the form lays them out.
@@ -110,6 +113,12 @@ public:
     // The user's scene file being shown, "" while a built-in scene is.
     const std::string& UserSceneFile() const { return FUserSceneFile; }
     bool ControlsReady() const { return FControlsReady; }
+    // The control that has the keyboard, and whether its frame shows: as on
+    // Windows, only once the keyboard has been used.
+    TFormControl FocusedControl() const { return FFocus; }
+    bool FocusShown() const { return FFocusShown; }
+    // The look the advanced dialog takes over, recorded when the form shows.
+    const TDialogLook& Look() const { return FLook; }
     const std::string& Caption() const { return FCaption; }
     bool Closed() const { return FClosed; }
 
@@ -140,6 +149,10 @@ public:
     void FlameDecayChanged();
     void BurningRateChanged();
     void ButtonClick(TFormButton button);
+    // A key pressed in the form: Tab (with Shift, backwards) moves the
+    // keyboard on; the focused track bar or colour list takes the others.
+    // True when the key was used.
+    bool KeyDown(uint32_t key);
 
     // The form's window procedure.
     intptr_t WndProc(const platform::Message& msg);
@@ -185,6 +198,10 @@ private:
     uint32_t FLastPaint = 0;
     std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
     std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
+    TFormControl FFocus = TFormControl::fcFlameDecay;
+    bool FFocusShown = false;
+    bool FListOpen = false;  // a drop-down list is open: it has the keys
+    TDialogLook FLook;
 };
 
 }  // namespace calidor

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Messages.h"
+
 namespace calidor {
 
 namespace {
@@ -68,6 +70,43 @@ constexpr ColorEntry kSkin[] = {
 };
 
 }  // namespace
+
+bool TTrackBar::HandleKey(uint32_t key) {
+    using namespace platform;
+    const int before = FPosition;
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: SetPosition(FPosition - LineSize); break;
+    case VK_RIGHT:
+    case VK_DOWN: SetPosition(FPosition + LineSize); break;
+    case VK_PRIOR: SetPosition(FPosition - PageSize); break;
+    case VK_NEXT: SetPosition(FPosition + PageSize); break;
+    case VK_HOME: SetPosition(Min); break;
+    case VK_END: SetPosition(Max); break;
+    default: break;
+    }
+    return FPosition != before;
+}
+
+bool TComboBox::HandleKey(uint32_t key) {
+    using namespace platform;
+    const int count = int(Items.size()), before = ItemIndex;
+    if (count == 0) return false;
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: ItemIndex = std::max(ItemIndex - 1, 0); break;
+    case VK_RIGHT:
+    case VK_DOWN: ItemIndex = std::min(ItemIndex + 1, count - 1); break;
+    case VK_HOME: ItemIndex = 0; break;
+    case VK_END: ItemIndex = count - 1; break;
+    default: break;
+    }
+    return ItemIndex != before;
+}
+
+TDialogLook SkinLook() {
+    return {TSkinColors::Background, TSkinColors::Frame, TSkinColors::Frame, TSkinColors::Text, ApplySkin};
+}
 
 void ApplySkin(ImGuiStyle& style) {
     for (const ColorEntry& entry : kSkin) style.Colors[entry.slot] = Color(entry.rgb, entry.alpha);
@@ -181,6 +220,13 @@ bool Button(const char* caption, const TBounds& b, const char* hint, bool enable
     ImGui::EndDisabled();
     if (hint != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hint);
     return clicked;
+}
+
+bool ControlTaken() { return ImGui::IsItemActivated(); }
+
+void FocusFrame(const TBounds& b) {
+    ImGui::GetWindowDrawList()->AddRect(At(b.Left - 3, b.Top - 3), At(b.Left + b.Width + 3, b.Top + b.Height + 3),
+                                        Packed(TSkinColors::Grab, 0.8f), 3.0f, 0, 1.0f);
 }
 
 }  // namespace calidor

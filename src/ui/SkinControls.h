@@ -3,6 +3,7 @@
 // (group boxes, panels, labels, buttons with hints). Places are client pixels.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace calidor {
 struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;
     // The same size moved by (dx, dy): a control's place inside its group box.
-    TBounds Offset(const TBounds& group) const { return {Left + group.Left, Top + group.Top, Width, Height}; }
+    constexpr TBounds Offset(const TBounds& group) const { return {Left + group.Left, Top + group.Top, Width, Height}; }
 };
 
 // A track bar keeps its position within Min..Max, as the control does.
@@ -25,10 +26,15 @@ public:
     }
     int Position() const { return FPosition; }
     void SetPosition(int position) { FPosition = position < Min ? Min : position > Max ? Max : position; }
+    // A key on the focused bar, as a horizontal track bar takes it: Left and
+    // Up a line back, Right and Down a line on, Page Up and Page Down a page,
+    // Home and End the ends. True when the position changed.
+    bool HandleKey(uint32_t key);
 
     const int Min, Max;
     const int Frequency;  // tick marks every this many positions
     const int PageSize = 1;
+    const int LineSize = 1;
 
 private:
     int FPosition;
@@ -37,6 +43,10 @@ private:
 struct TComboBox {
     std::vector<std::string> Items;
     int ItemIndex = -1;  // -1: nothing selected
+    // A key on the focused list while it is closed: Up and Left the item
+    // before, Down and Right the next, Home and End the first and the last.
+    // True when the selection changed.
+    bool HandleKey(uint32_t key);
 };
 
 // The skin's colours (0xRRGGBB), for the dialogs and the tests.
@@ -56,6 +66,17 @@ struct TSkinColors {
 // Sets the style's colours, roundings and paddings to the skin.
 void ApplySkin(ImGuiStyle& style);
 
+// What a dialog takes over from the main form when it opens: the colours of
+// the form, its drop-down and check lists and its labels (0xRRGGBB), and the
+// skin its controls are drawn with.
+struct TDialogLook {
+    unsigned FormColor = 0, ComboBoxColor = 0, CheckListBoxColor = 0, LabelColor = 0;
+    void (*Skin)(ImGuiStyle&) = nullptr;
+    bool operator==(const TDialogLook&) const = default;
+};
+// The look of the dialogs drawn in this skin.
+TDialogLook SkinLook();
+
 // --- Drawing; call between ImGui's NewFrame and Render, inside one window
 // that covers the client area from (0, 0) ---
 // A frame with the caption set into its top edge.
@@ -72,5 +93,9 @@ bool TrackBar(const char* id, const TBounds& bounds, TTrackBar& bar);
 bool ComboBox(const char* id, const TBounds& bounds, TComboBox& box);
 // True when clicked; `hint` shows while the mouse rests on it.
 bool Button(const char* caption, const TBounds& bounds, const char* hint = nullptr, bool enabled = true);
+// Whether the mouse took hold of the control drawn last (it gets the keyboard then).
+bool ControlTaken();
+// The frame around the control that has the keyboard.
+void FocusFrame(const TBounds& bounds);
 
 }  // namespace calidor

@@ -3,7 +3,7 @@
 # ("sample.gsc" is the resource SAMPLE_GSC) for the per-file source mode.
 file(GLOB calidor_test_resource_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/resources/*)
 calidor_embed_resources(calidor_test_resources ${calidor_test_resource_files})
-foreach(area assets scene ui art)
+foreach(area assets scene ui clock art)
   if(TARGET test_${area})
     target_link_libraries(test_${area} PRIVATE calidor_data calidor_test_resources calidor_rfa)
   endif()

@@ -33,6 +33,7 @@ shows() {
 
 store_setting FlameColorIndex 0  # red
 store_setting FlameDecay 2
+store_setting "Clock Mode" 0  # the clock's orange digits would count as fire
 cp "$SETTINGS" "$E2E_DIR/stored.ini"
 start_host_window 100 120 400 300
 

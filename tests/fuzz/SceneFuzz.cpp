@@ -68,9 +68,14 @@ void LoadFrameAndSave(FuzzHost& host, const std::string& folder, const std::stri
         scene.LoadFromSource();
     } catch (const Error&) {
     }
-    scene.Frame(0.04f);
-    scene.RenderSelect();
-    scene.LoadSettings();
+    // Drawing may refuse what it finds (a font without a grid, a sprite
+    // without a texture) with an Error, as loading may.
+    try {
+        scene.Frame(0.04f);
+        scene.RenderSelect();
+        scene.LoadSettings();
+    } catch (const Error&) {
+    }
     // Save only into the fuzzer's folder: the input chose the root's Path and
     // the containers' own files, and saving writes wherever they point.
     ForgetSourceNames(scene);

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Session.h"
@@ -129,6 +130,23 @@ TEST_F(Windows, AnEndingSessionDestroysTheWindowsLeft) {
     DestroyAllWindows();
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Windows, TheBusyCursorShowsWhileItsGuardLives) {
+    WindowHandle window = CreateTopLevelWindow({});
+    EXPECT_FALSE(WaitCursor::Shown());
+    {
+        WaitCursor busy;
+        EXPECT_TRUE(WaitCursor::Shown());
+    }
+    EXPECT_FALSE(WaitCursor::Shown());
+    try {
+        WaitCursor busy;
+        throw std::runtime_error("the work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(WaitCursor::Shown()) << "an error brings the default cursor back too";
+    DestroyWindow(window);
 }
 
 }  // namespace

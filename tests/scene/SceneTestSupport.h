@@ -100,6 +100,20 @@ struct LoadedScene {
         folder.Write("scene.gsc", text);
         scene->LoadFromSource();
     }
+    // What the objects' save operations write, each in a section of its own
+    // named after the object.
+    std::string SavedKeys(std::initializer_list<TMainObject*> objects) const {
+        TResourceLoader writer;
+        writer.Scene = scene.get();
+        writer.FileName = folder.File("saved-keys.gsc");
+        writer.OpenForWrite();
+        for (TMainObject* object : objects) {
+            writer.Section = object->Name;
+            object->SaveToLoader(writer);
+        }
+        writer.Close();
+        return test::ReadText(writer.FileName);
+    }
     template <typename T = TMainObject>
     T* Find(const std::string& path) const {
         return dynamic_cast<T*>(scene->FindObject(path));

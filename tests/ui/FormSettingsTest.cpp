@@ -11,6 +11,8 @@
 #include "scene/SceneTextures.h"
 #include "platform/Session.h"
 #include "platform/Settings.h"
+#include "platform/Window.h"
+#include "scene/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,91 @@ TEST_F(FormTest, HandlersActOnlyOnceTheControlsAreReady) {
         c.change(*form);
         EXPECT_TRUE(c.applied(*form)) << c.label;
     }
+}
+
+TEST_F(FormTest, TheKeyboardWorksTheTrackBarsAndTheColourList) {
+    auto form = MakeForm();
+    EXPECT_FALSE(form->KeyDown(VK_RIGHT)) << "nothing works before the controls are ready";
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    auto press = [&](uint32_t key) { SendMessage(form->Handle(), WM_KEYDOWN, key); };
+    // Flame Decay has the keyboard first; the flame follows every key at once.
+    ASSERT_EQ(form->FocusedControl(), TFormControl::fcFlameDecay);
+    EXPECT_FALSE(form->FocusShown()) << "no frame before the keyboard is used";
+    struct Step {
+        uint32_t key;
+        int decay;
+    };
+    for (Step step : {Step{VK_RIGHT, 3}, Step{VK_DOWN, 4}, Step{VK_UP, 3}, Step{VK_LEFT, 2}, Step{VK_END, 5},
+                      Step{VK_RIGHT, 5}, Step{VK_HOME, 1}, Step{VK_PRIOR, 1}, Step{VK_NEXT, 2}}) {
+        press(step.key);
+        EXPECT_EQ(form->TrackBarFlameDecay.Position(), step.decay) << step.key;
+        EXPECT_EQ(flame.FlameDecay, step.decay) << step.key;
+        EXPECT_EQ(form->LabelFlameDecay, std::to_string(step.decay));
+    }
+    EXPECT_TRUE(form->FocusShown());
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcBurningRate);
+    press(VK_END);
+    EXPECT_EQ(flame.GetBurningRate(), 10);
+    EXPECT_EQ(form->LabelBurningRate, "10");
+    EXPECT_EQ(flame.FlameDecay, 2) << "the other bars stay";
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameColor);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 2) << "the list stops at its last item";
+    EXPECT_EQ(form->FlameColorIndex, 2);
+    press(VK_HOME);
+    EXPECT_EQ(form->FlameColorIndex, 0);
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameWidth);
+    press(VK_HOME);
+    EXPECT_EQ(flame.FlameWidth(), 120);
+    EXPECT_EQ(form->LabelFlameWidth, "50%");
+    press(VK_RIGHT);
+    EXPECT_EQ(flame.FlameWidth(), 122);
+    EXPECT_FALSE(form->KeyDown('A')) << "other keys are not the controls'";
+    press(VK_TAB);
+    EXPECT_EQ(form->FocusedControl(), TFormControl::fcFlameDecay) << "Tab goes round";
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "keys store nothing before OK";
+}
+
+TEST_F(FormTest, TheAdvancedDialogsLookIsRecordedWhenShown) {
+    auto form = MakeForm();
+    EXPECT_EQ(form->Look().Skin, nullptr);
+    form->Show();
+    const TDialogLook& look = form->Look();
+    EXPECT_EQ(look.FormColor, TSkinColors::Background);
+    EXPECT_EQ(look.ComboBoxColor, TSkinColors::Frame);
+    EXPECT_EQ(look.CheckListBoxColor, TSkinColors::Frame);
+    EXPECT_EQ(look.LabelColor, TSkinColors::Text);
+    EXPECT_EQ(look.Skin, &ApplySkin) << "the dialogs share the form's skin";
+}
+
+TEST_F(FormTest, TheSceneLoadsUnderTheBusyCursorAndShowsTheFrameRate) {
+    WriteText(SettingsFile(), "FPS=-1\n");
+    auto form = MakeForm();
+    bool busyWhileLoading = false;
+    TGLScreenSaver& host = form->GLScreenSaver();
+    auto load = host.OnLoadOptions;
+    host.OnLoadOptions = [&] {
+        busyWhileLoading = WaitCursor::Shown();
+        load();
+    };
+    form->Show();
+    RunUntilDrawn(*form);
+    EXPECT_TRUE(busyWhileLoading);
+    EXPECT_FALSE(WaitCursor::Shown()) << "the default cursor is back";
+    ASSERT_NE(form->Scene(), nullptr);
+    EXPECT_NE(form->Scene()->FindObject("GLClock"), nullptr) << "the clock's class is registered";
+    ASSERT_NE(form->Scene()->FpsString(), nullptr) << "\"FPS\" is on";
+    // The frame rate is measured once a second; the text follows it.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) app.HandleMessage();
+    EXPECT_EQ(form->Scene()->FpsString()->Text, std::to_string(host.FPS()) + " fps");
 }
 
 TEST_F(FormTest, YellowAppliesAtOnceAndCancelStoresNothing) {

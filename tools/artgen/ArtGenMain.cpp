@@ -2,6 +2,7 @@
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
 #include "Campfire.h"
+#include "ClockArt.h"
 #include "Fireplace.h"
 #include "IconArt.h"
 #include "Sounds.h"
@@ -20,6 +21,7 @@ const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
         {"campfire", MakeCampfire},
+        {"clock", MakeClockArt},
         {"fireplace", MakeFireplace},
         {"icon", MakeIcon},
         {"sounds", MakeSounds},

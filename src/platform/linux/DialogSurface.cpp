@@ -1,10 +1,9 @@
 // Dear ImGui on an SDL window (see DialogSurface.h): ImGui's SDL back end
-// reads the input, SDL's software renderer paints the draw lists into the
-// window, and fontconfig finds the font files.
+// reads the input and SDL's software renderer paints the draw lists into the
+// window.
 #include "platform/DialogSurface.h"
 
 #include <SDL2/SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -77,26 +76,6 @@ int CodePoints(const char* text) {
 constexpr int kClickFrames = 3;
 
 }  // namespace
-
-std::string FindFontFile(std::string_view family, bool bold) {
-    if (!FcInit()) return {};
-    std::string file;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* name = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name != nullptr)
-            file = reinterpret_cast<const char*>(name);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
-}
 
 struct DialogSurface::Pending {
     std::deque<SDL_Event> buttons;  // button events not yet handed to ImGui, oldest first

@@ -209,4 +209,18 @@ void ShowCursor(bool visible) {
     if (VideoRunning()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+WaitCursor::WaitCursor() {
+    if (!VideoRunning()) return;
+    cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (cursor_ != nullptr) SDL_SetCursor(static_cast<SDL_Cursor*>(cursor_));
+}
+
+WaitCursor::~WaitCursor() {
+    if (cursor_ == nullptr) return;
+    if (VideoRunning()) SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+}
+
+bool WaitCursor::Shown() { return VideoRunning() && SDL_GetCursor() != SDL_GetDefaultCursor(); }
+
 }  // namespace calidor::platform
