@@ -104,6 +104,24 @@ bool TComboBox::HandleKey(uint32_t key) {
     return ItemIndex != before;
 }
 
+TCheckListBox::TChange TCheckListBox::HandleKey(uint32_t key) {
+    using namespace platform;
+    const int count = int(Items.size()), before = ItemIndex;
+    if (count == 0) return TChange::lcNone;
+    switch (key) {
+    case VK_UP: ItemIndex = std::max(ItemIndex - 1, 0); break;
+    case VK_DOWN: ItemIndex = std::min(ItemIndex + 1, count - 1); break;
+    case VK_HOME: ItemIndex = 0; break;
+    case VK_END: ItemIndex = count - 1; break;
+    case VK_SPACE:
+        if (ItemIndex < 0 || ItemIndex >= count) return TChange::lcNone;
+        Checked[size_t(ItemIndex)] = !Checked[size_t(ItemIndex)];
+        return TChange::lcCheck;
+    default: break;
+    }
+    return ItemIndex != before ? TChange::lcSelection : TChange::lcNone;
+}
+
 TDialogLook SkinLook() {
     return {TSkinColors::Background, TSkinColors::Frame, TSkinColors::Frame, TSkinColors::Text, ApplySkin};
 }
@@ -166,11 +184,13 @@ void WrappedText(const char* text, const TBounds& b) {
     ImGui::PopTextWrapPos();
 }
 
-bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar) {
+bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar, bool enabled) {
     Place(b);
     int value = bar.Position();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, FramePaddingFor(b.Height) - 2));
+    ImGui::BeginDisabled(!enabled);
     bool changed = ImGui::SliderInt(id, &value, bar.Min, bar.Max, "", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::EndDisabled();
     ImGui::PopStyleVar();
     // Tick marks under the bar, every Frequency positions.
     if (bar.Frequency > 0 && bar.Max > bar.Min) {
@@ -191,14 +211,17 @@ bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar) {
     return false;
 }
 
-bool ComboBox(const char* id, const TBounds& b, TComboBox& box) {
+bool ComboBox(const char* id, const TBounds& b, TComboBox& box, bool enabled) {
     Place(b);
     const char* preview = box.ItemIndex >= 0 && box.ItemIndex < int(box.Items.size())
                               ? box.Items[size_t(box.ItemIndex)].c_str()
                               : "";
     bool changed = false;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, FramePaddingFor(b.Height)));
-    if (ImGui::BeginCombo(id, preview)) {
+    ImGui::BeginDisabled(!enabled);
+    const bool open = ImGui::BeginCombo(id, preview);
+    ImGui::EndDisabled();
+    if (open) {
         for (int i = 0; i < int(box.Items.size()); ++i) {
             bool selected = i == box.ItemIndex;
             if (ImGui::Selectable(box.Items[size_t(i)].c_str(), selected) && !selected) {
@@ -219,6 +242,69 @@ bool Button(const char* caption, const TBounds& b, const char* hint, bool enable
     bool clicked = ImGui::Button(caption, ImVec2(float(b.Width), float(b.Height)));
     ImGui::EndDisabled();
     if (hint != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hint);
+    return clicked;
+}
+
+bool CheckBox(const char* caption, const TBounds& b, bool& checked, bool enabled) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, std::max((float(b.Height) - ImGui::GetFontSize()) / 2.0f - 2, 1.0f)));
+    ImGui::BeginDisabled(!enabled);
+    const bool changed = ImGui::Checkbox(caption, &checked);
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    return changed;
+}
+
+TCheckListBox::TChange CheckListBox(const char* id, const TBounds& b, TCheckListBox& box, bool enabled) {
+    using TChange = TCheckListBox::TChange;
+    TChange change = TChange::lcNone;
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 1));
+    ImGui::BeginDisabled(!enabled);
+    ImGui::BeginChild(id, ImVec2(float(b.Width), float(b.Height)), true);
+    const float box_ = ImGui::GetFontSize() + 2;
+    for (int i = 0; i < int(box.Items.size()); ++i) {
+        ImGui::PushID(i);
+        const ImVec2 line = ImGui::GetCursorScreenPos();
+        const float width = ImGui::GetContentRegionAvail().x;
+        // The tick box at the line's start ticks; the rest of the line selects.
+        ImGui::InvisibleButton("tick", ImVec2(box_, box_));
+        if (ImGui::IsItemClicked()) {
+            box.Checked[size_t(i)] = !box.Checked[size_t(i)];
+            box.ItemIndex = i;
+            change = TChange::lcCheck;
+        }
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(ImVec2(line.x + 2, line.y + 2), ImVec2(line.x + box_ - 2, line.y + box_ - 2),
+                            Packed(TSkinColors::Background));
+        draw->AddRect(ImVec2(line.x + 2, line.y + 2), ImVec2(line.x + box_ - 2, line.y + box_ - 2),
+                      Packed(TSkinColors::GroupBorder));
+        if (box.Checked[size_t(i)])
+            draw->AddRectFilled(ImVec2(line.x + 5, line.y + 5), ImVec2(line.x + box_ - 5, line.y + box_ - 5),
+                                Packed(TSkinColors::Grab));
+        ImGui::SameLine(0, 2);
+        if (ImGui::Selectable(box.Items[size_t(i)].c_str(), i == box.ItemIndex, 0, ImVec2(width - box_ - 2, box_)) &&
+            i != box.ItemIndex) {
+            box.ItemIndex = i;
+            if (change == TChange::lcNone) change = TChange::lcSelection;
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    return change;
+}
+
+bool ColorSwatch(const char* id, const TBounds& b, unsigned rgb, bool enabled) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::ColorButton(id, Color(rgb), ImGuiColorEditFlags_NoTooltip,
+                                            ImVec2(float(b.Width), float(b.Height)));
+    ImGui::EndDisabled();
     return clicked;
 }
 
