@@ -38,6 +38,15 @@ constexpr const char* kNeedSystemName = "NeedSystem";
 
 void PowerError(const char* text) { ShowMessageBox(kPowerErrorCaption, text, MessageBoxIcon::Error); }
 
+// A stored text as a log line shows it: quoted, control bytes as "?", cut
+// when long.
+std::string Excerpt(std::string_view text) {
+    constexpr size_t kShown = 32;
+    std::string shown;
+    for (char c : text.substr(0, kShown)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return "'" + shown + (text.size() > kShown ? "...'" : "'");
+}
+
 void WriteZeros(std::fstream& file, uint64_t count) {
     static const char zeros[4096] = {};
     for (; count > 0; count -= std::min<uint64_t>(count, sizeof zeros))
@@ -181,6 +190,7 @@ void TCustomApplicationPro::Setup() {
     if (!FApplication.Title.empty()) Title = FApplication.Title;
     // The running program's file, links resolved: already its full, long form.
     SetupPaths(ProgramPath());
+    RemoveAbandonedSaves(RegistryKey());
     HookApplicationEvents();
     if (!InstanceGuard) return;
     FInstanceLock = InstanceLock::TryAcquire(SemaphoreName());
@@ -205,29 +215,57 @@ std::string TCustomApplicationPro::RegistryKey() const {
 }
 
 void TCustomApplicationPro::SetReadMode(bool value) {
-    if (value != FReadMode) CloseOptions();
+    if (value != FReadMode) CloseKey();
     FReadMode = value;
 }
 
 void TCustomApplicationPro::SetRetryOptions(bool value) {
-    if (value != FRetryOptions) CloseOptions();
+    if (value != FRetryOptions) CloseKey();
     FRetryOptions = value;
 }
 
-void TCustomApplicationPro::CloseOptions() { FKey.reset(); }
+void TCustomApplicationPro::CloseKey() { FKey.reset(); }
+
+void TCustomApplicationPro::CloseOptions() {
+    StorePendingValues();
+    CloseKey();
+}
 
 SettingsKey* TCustomApplicationPro::OpenKey() {
-    if (!FKey) FKey = FReadMode ? SettingsKey::OpenForRead(RegistryKey()) : SettingsKey::OpenForWrite(RegistryKey());
+    // Only reads open the key: writes wait until it closes.
+    if (!FKey) FKey = SettingsKey::OpenForRead(RegistryKey());
     return FKey.get();
 }
 
 std::optional<std::string> TCustomApplicationPro::ReadValue(const std::string& name) {
+    if (FPendingKey == RegistryKey())
+        for (const auto& [pending, value] : FPendingValues)
+            if (SameText(pending, name)) return value;
     SettingsKey* key = OpenKey();
     return key ? key->ReadString(name) : std::nullopt;
 }
 
-void TCustomApplicationPro::WriteValue(const std::string& name, std::string_view value) {
-    OpenKey()->WriteString(name, value);
+void TCustomApplicationPro::StorePendingValues() {
+    if (FPendingValues.empty()) return;
+    auto values = std::exchange(FPendingValues, {});
+    auto store = [&] { SettingsKey::OpenForWrite(FPendingKey)->WriteStrings(values); };
+    try {
+        store();
+        return;
+    } catch (const std::exception& e) {
+        if (!FRetryOptions) {
+            if (FWriteFailure.empty()) FWriteFailure = e.what();
+            return;
+        }
+    }
+    // Once more with the key reopened; the retry mode stays off afterwards.
+    SetRetryOptions(false);
+    try {
+        store();
+    } catch (const std::exception& e) {
+        // Kept, not swallowed: losing the user's settings silently would look like success.
+        if (FWriteFailure.empty()) FWriteFailure = e.what();
+    }
 }
 
 std::string TCustomApplicationPro::StoredName(std::string_view name) const {
@@ -279,26 +317,45 @@ int32_t TCustomApplicationPro::ReadOptionInteger(std::string_view name, int32_t 
     return text.empty() ? defaultValue : StrToInt(text);
 }
 
+bool TCustomApplicationPro::LoadOptionBool(std::string_view name, bool defaultValue) {
+    std::string text = ReadOptionString(name, "");
+    if (text.empty()) return defaultValue;
+    if (std::optional<bool> value = TryStrToBool(text)) return *value;
+    LogIgnoredOption(name, text, defaultValue ? "-1" : "0");
+    return defaultValue;
+}
+
+int32_t TCustomApplicationPro::LoadOptionInteger(std::string_view name, int32_t defaultValue, int32_t low,
+                                                 int32_t high) {
+    std::string text = ReadOptionString(name, "");
+    if (text.empty()) return std::clamp(defaultValue, low, high);
+    std::optional<int32_t> value = TryStrToInt(text);
+    int32_t used = std::clamp(value.value_or(defaultValue), low, high);
+    if (used != value) LogIgnoredOption(name, text, IntToStr(used));
+    return used;
+}
+
+void TCustomApplicationPro::LogIgnoredOption(std::string_view name, std::string_view stored, std::string_view used) {
+    try {
+        Log("Setting " + StoredName(name) + ": " + Excerpt(stored) + " cannot be used; " + std::string(used) +
+            " is used instead");
+    } catch (const std::exception&) {
+        // a log that cannot be written must not stop the start
+    }
+}
+
 void TCustomApplicationPro::WriteOptionString(std::string_view name, std::string_view value) {
     SetReadMode(false);
+    std::string key = RegistryKey();
+    if (!FPendingValues.empty() && FPendingKey != key) StorePendingValues();
+    FPendingKey = key;
     std::string stored = StoredName(name);
-    try {
-        WriteValue(stored, value);
-        return;
-    } catch (const std::exception& e) {
-        if (!FRetryOptions) {
-            if (FWriteFailure.empty()) FWriteFailure = e.what();
+    for (auto& [pending, pendingValue] : FPendingValues)
+        if (SameText(pending, stored)) {
+            pendingValue = std::string(value);
             return;
         }
-    }
-    // Once more with the key reopened; the retry mode stays off afterwards.
-    SetRetryOptions(false);
-    try {
-        WriteValue(stored, value);
-    } catch (const std::exception& e) {
-        // Kept, not swallowed: losing the user's settings silently would look like success.
-        if (FWriteFailure.empty()) FWriteFailure = e.what();
-    }
+    FPendingValues.emplace_back(std::move(stored), std::string(value));
 }
 
 void TCustomApplicationPro::WriteOptionBool(std::string_view name, bool value) {
@@ -317,8 +374,8 @@ void TCustomApplicationPro::LoadOptions() {
     AppName = ReadOptionString(EncodeName(kAppNameName), AppName);
     std::string version = ReadOptionString(EncodeName(kVersionName), VersionText());
     SplitVersionText(version, MajorVersion, MinorVersion);
-    SetNeedDisplay(ReadOptionBool(EncodeName(kNeedDisplayName), FNeedDisplay));
-    SetNeedSystem(ReadOptionBool(EncodeName(kNeedSystemName), FNeedSystem));
+    SetNeedDisplay(LoadOptionBool(EncodeName(kNeedDisplayName), FNeedDisplay));
+    SetNeedSystem(LoadOptionBool(EncodeName(kNeedSystemName), FNeedSystem));
     if (OnLoadOptions) {
         OnLoadOptions();
         CloseOptions();
@@ -332,9 +389,15 @@ void TCustomApplicationPro::SaveOptions() {
     WriteOptionBool(EncodeName(kNeedDisplayName), FNeedDisplay);
     WriteOptionBool(EncodeName(kNeedSystemName), FNeedSystem);
     if (OnSaveOptions) {
-        OnSaveOptions();
-        CloseOptions();
+        try {
+            OnSaveOptions();
+        } catch (...) {
+            FPendingValues.clear();  // nothing of a save that failed half-way is stored
+            throw;
+        }
     }
+    // Every value of the save goes to the store at once.
+    CloseOptions();
     if (!FWriteFailure.empty()) throw Error(std::exchange(FWriteFailure, {}));
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -131,17 +132,32 @@ public:
     TOptionOverrides OptionOverrides;
     // Reads never raise: a missing key or value, or an unreadable store,
     // gives the default. Bool and integer reads raise ConvertError for a
-    // stored text that is no number.
+    // stored text that is no number. A value written and not yet stored
+    // reads as written.
     std::string ReadOptionString(std::string_view name, std::string_view defaultValue);
     bool ReadOptionBool(std::string_view name, bool defaultValue);
     int32_t ReadOptionInteger(std::string_view name, int32_t defaultValue);
-    // Writes store "-1"/"0" for booleans and decimal text for integers. A
-    // write that fails is retried once with the key reopened (RetryOptions);
-    // a failure that remains does not raise here but is kept, and the next
+    // The reads for loading the settings: a stored text that does not
+    // convert gives the default instead of an error, and an integer is kept
+    // within low..high (its control's range); the log says when a stored
+    // value was not taken as it is.
+    bool LoadOptionBool(std::string_view name, bool defaultValue);
+    int32_t LoadOptionInteger(std::string_view name, int32_t defaultValue, int32_t low = INT32_MIN,
+                              int32_t high = INT32_MAX);
+    // The log line for a stored text that was not taken as it is, and the
+    // value used instead.
+    void LogIgnoredOption(std::string_view name, std::string_view stored, std::string_view used);
+    // Writes store "-1"/"0" for booleans and decimal text for integers. The
+    // values written are kept until the key closes (CloseOptions: at the end
+    // of SaveOptions, after every idle pass, at destruction) and then stored
+    // together in one replacement of the key's file, so a save is all or
+    // nothing. A store that fails is retried once with the key reopened
+    // (RetryOptions); a failure that remains is kept, and the next
     // SaveOptions raises it.
     void WriteOptionString(std::string_view name, std::string_view value);
     void WriteOptionBool(std::string_view name, bool value);
     void WriteOptionInteger(std::string_view name, int32_t value);
+    // Stores the values written meanwhile and closes the key.
     void CloseOptions();
     // The first write failure not yet raised by SaveOptions ("" when none).
     const std::string& PendingWriteFailure() const { return FWriteFailure; }
@@ -186,7 +202,9 @@ public:
     virtual void ShowHint(std::string& hint, bool& canShow, THintInfo& info);
     virtual void PowerOff();
     virtual void PowerOn();
-    // After the owner has loaded: title, paths, event hooks, instance guard.
+    // After the owner has loaded: title, paths, event hooks, instance guard,
+    // and the removal of temporary files that a copy killed while saving
+    // the settings left behind.
     virtual void Setup();
     virtual void LoadOptions();
     // Raises calidor::Error "Settings could not be saved to <file>: <reason>"
@@ -212,8 +230,11 @@ private:
     };
 
     platform::SettingsKey* OpenKey();
+    // Frees the key object; the values written meanwhile stay pending.
+    void CloseKey();
     std::optional<std::string> ReadValue(const std::string& name);
-    void WriteValue(const std::string& name, std::string_view value);
+    // Stores the pending values in one replacement of the key's file.
+    void StorePendingValues();
     std::string StoredName(std::string_view name) const;
     const std::string* OverrideOf(std::string_view name) const;
     void CreatePowerWindow();
@@ -228,6 +249,9 @@ private:
     bool FLogFile = false;
     uint8_t FState = StateStopped;
     std::unique_ptr<platform::SettingsKey> FKey;
+    // Values written and not yet stored (stored names), and their key.
+    std::vector<std::pair<std::string, std::string>> FPendingValues;
+    std::string FPendingKey;
     bool FSuspendEnabled = false;
     bool FReadMode = false;
     bool FRetryOptions = false;

@@ -124,6 +124,7 @@ bool TExecutePro::ProcessExecute(const std::vector<std::string>& arguments, bool
         ShowFailure("ProcessExecute", e.what());
         return false;
     }
+    if (OnStarted) OnStarted();
     if (!wait) return true;
     // The application keeps answering while the other program runs.
     while (!child->ExitCode() && !(FApplication && FApplication->Terminated())) {

@@ -3,6 +3,7 @@
 // opens a document with the desktop.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ public:
     TExecPriority Priority = TExecPriority::epNormal;
     TExecMode Mode = TExecMode::emAuto;
     bool Wait = true;
+    // Called once a process has started, before it is waited for.
+    std::function<void()> OnStarted;
 
     // Runs the command line: as a process in emProcess (or in emAuto when the
     // program is one: its name holds ".exe" or it is an executable file),

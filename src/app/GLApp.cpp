@@ -14,6 +14,7 @@
 #include "gl/GLApi.h"
 #include "gl/GLScreenShot.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/VideoModes.h"
 #include "platform/Window.h"
 
@@ -142,7 +143,7 @@ TCustomGLApplication::TCustomGLApplication(TApplication& application, IMainForm*
     : TCustomGraphicApplicationPro(application, owner, clock),
       FClock(clock),
       FViewport(std::make_unique<TDefViewport>(this)),
-      FOpenGL(std::make_unique<TCustomAppOpenGL>(this)) {}
+      FOpenGL(std::make_unique<TCustomAppOpenGL>(this, clock)) {}
 
 TCustomGLApplication::~TCustomGLApplication() {
     FIdleGuard = true;
@@ -219,10 +220,23 @@ long double TCustomGLApplication::Now() {
     return FClockSeconds;
 }
 
+bool TCustomGLApplication::SwapDue() {
+    if (!Active || !FWindow || !FOpenGL->Active()) return true;
+    const uint32_t delay = FOpenGL->SwapDelay();
+    return delay == 0 || !platform::WaitMessageTimeout(delay);
+}
+
 void TCustomGLApplication::Idle(bool& done) {
     if (FIdleGuard || FPoweredOff) return;
     FlagScope guard(FIdleGuard);
+    if (!SwapDue()) {
+        done = false;  // the message first, then this pass again
+        return;
+    }
     TCustomGraphicApplicationPro::Idle(done);
+    // A request to end that came while the application started (SIGTERM)
+    // makes neither a window nor a context, whose driver starts threads.
+    if ((FDC == nullptr || !FOpenGLStarted) && platform::QuitRequested()) return;
     if (Active && FWindow && !Application().Terminated() && FDC == nullptr) {
         // X fixes a window's visual when it is made: make it in the one the
         // context will choose.
@@ -364,11 +378,17 @@ void TCustomGLApplication::WindowClosing(bool& swallow) {
 void TCustomGLApplication::ReadDisplaySettings() {
     SetRetryOptions(true);
     EncodedNames = true;
-    FDisplay->SetDesktopOnly(ReadOptionBool(EncodeName(kDesktopOnlyName), true));
+    FDisplay->SetDesktopOnly(LoadOptionBool(EncodeName(kDesktopOnlyName), true));
     FDisplay->ReadDesktopMode();
-    std::string text = ReadOptionString(EncodeName(kFullScreenModeName), FDisplay->DefaultMode().ModeText());
+    std::string defaultText = FDisplay->DefaultMode().ModeText();
+    std::string text = ReadOptionString(EncodeName(kFullScreenModeName), defaultText);
     TScreenMode mode;
-    mode.SetModeText(text);
+    try {
+        mode.SetModeText(text);
+    } catch (const ConvertError&) {
+        LogIgnoredOption(EncodeName(kFullScreenModeName), text, defaultText);
+        mode.SetModeText(defaultText);
+    }
     // While DesktopOnly the mode lands on the desktop's own and is forgotten.
     if (!FDisplay->DesktopOnly()) FDisplay->SetFullScreenMode(mode);
 }
@@ -506,24 +526,25 @@ void TCustomGLApplication::LoadOptions() {
     SetRetryOptions(true);
     EncodedNames = true;
     if (FWindow) {
-        FWindow->Monitor = platform::MonitorCount() > 1
-                               ? ReadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor)
-                               : -1;
+        // The monitor list offers -1 (the primary monitor) to the monitor count + 1.
+        int32_t monitors = platform::MonitorCount();
+        FWindow->Monitor =
+            monitors > 1 ? LoadOptionInteger(EncodeName(kMonitorName), FWindow->Monitor, -1, monitors + 1) : -1;
         // Rebuilt with the new placement at the next idle step.
         FWindow->Withdraw();
     }
     if (FDisplay) ReadDisplaySettings();
     FDisplaySettingsLoaded = true;
-    FOpenGL->SetWaitSync(ReadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
+    FOpenGL->SetWaitSync(LoadOptionBool(EncodeName(kWaitSyncName), FOpenGL->WaitSync()));
     std::string library = Trim(ReadOptionString(EncodeName(kAlternativeLibraryName), FOpenGL->AlternativeLibrary()));
     if (!library.empty()) FOpenGL->SetAlternativeLibrary(library);
-    if (ReadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
+    if (LoadOptionBool(EncodeName(kAlternativeRendererName), true)) FOpenGL->SetRenderMode(rmDirectX);
     FilmName = ReadOptionString(EncodeName(kFilmNameName), kDefaultFilmName);
-    FilmTime = ReadOptionInteger(EncodeName(kFilmTimeName), 1);
-    FilmFPS = ReadOptionInteger(EncodeName(kFilmFPSName), 25);
-    ScreenShots = ReadOptionBool(EncodeName(kScreenShotsName), false);
-    ScreenShotQuality = ReadOptionInteger(EncodeName(kScreenShotQualityName), DefaultJpegQuality());
-    FViewport->WideScreen = ReadOptionBool(EncodeName(kWideScreenName), FViewport->WideScreen);
+    FilmTime = LoadOptionInteger(EncodeName(kFilmTimeName), 1);
+    FilmFPS = LoadOptionInteger(EncodeName(kFilmFPSName), 25);
+    ScreenShots = LoadOptionBool(EncodeName(kScreenShotsName), false);
+    ScreenShotQuality = LoadOptionInteger(EncodeName(kScreenShotQualityName), DefaultJpegQuality());
+    FViewport->WideScreen = LoadOptionBool(EncodeName(kWideScreenName), FViewport->WideScreen);
     TCustomGraphicApplicationPro::LoadOptions();
 }
 

@@ -179,6 +179,11 @@ protected:
     bool DrawFrame(float deltaTime, const std::function<void()>& beforeSwap = nullptr);
 
 private:
+    // Whether the next frame may be drawn now. When the context would hold
+    // its swap (WaitSync pacing), the time until then is spent waiting for
+    // messages, so that input and the end of a run are answered at once:
+    // false when a message came first.
+    bool SwapDue();
     void WindowClosing(bool& swallow);
     void ReadDisplaySettings();
     void RunPendingFilm();

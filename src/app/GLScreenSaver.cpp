@@ -108,7 +108,7 @@ TGLScreenSaver::~TGLScreenSaver() {
 void TGLScreenSaver::Setup() {
     SetRetryOptions(true);
     EncodedNames = true;
-    RunAsProgram = ReadOptionBool(EncodeName(kRunAsProgramName), false);
+    RunAsProgram = LoadOptionBool(EncodeName(kRunAsProgramName), false);
     // XScreenSaver may run a copy per screen and a preview beside them.
     bool fromXScreenSaver = FXScreenSaver != TXScreenSaverKind::xsNone;
     InstanceGuard = !fromXScreenSaver && (FExtension == ".EXE" || (!RunAsProgram && FSaverMode == TSaverMode::ssRun));
@@ -191,15 +191,18 @@ void TGLScreenSaver::StartAsProgram() {
     std::string program = ProgramCopy();
     std::string first = FStart.Params.empty() ? std::string() : FStart.Params.front();
     try {
-        if (!IsExecutableFile(program)) throw Error("no program " + program);
         TExecutePro execute(&Application());
         execute.WindowStyle = TExecWindowStyle::ewShow;
         execute.Wait = true;
         execute.Mode = TExecMode::emProcess;
         execute.DefaultDirectory = DataPath;
-        SetProcessPriority(ProcessPriority::Idle);
+        // This copy only waits. It lowers its priority once the other copy
+        // runs: started later, that copy would inherit the idle priority,
+        // which a user's process cannot raise again.
+        execute.OnStarted = [] { SetProcessPriority(ProcessPriority::Idle); };
         std::vector<std::string> arguments{program};
         arguments.insert(arguments.end(), FStart.Params.begin(), FStart.Params.end());
+        // A copy that cannot be started is shown by the runner itself.
         execute.Execute(arguments);
     } catch (const std::exception&) {
         throw Error("TGLScreenSaver.StartAsProgram error: run " + program + " " + first);
@@ -402,10 +405,10 @@ void TGLScreenSaver::PowerOff() {
 void TGLScreenSaver::LoadOptions() {
     SetRetryOptions(true);
     EncodedNames = true;
-    MouseMoveExit = ReadOptionBool(EncodeName(kMouseMoveExitName), MouseMoveExit);
-    RunAsProgram = ReadOptionBool(EncodeName(kRunAsProgramName), false);
-    SetPowerOffIndex(ReadOptionInteger(EncodeName(kPowerOffIndexName), FPowerOffIndex));
-    SetMonitorOffIndex(ReadOptionInteger(EncodeName(kMonitorOffIndexName), FMonitorOffIndex));
+    MouseMoveExit = LoadOptionBool(EncodeName(kMouseMoveExitName), MouseMoveExit);
+    RunAsProgram = LoadOptionBool(EncodeName(kRunAsProgramName), false);
+    SetPowerOffIndex(LoadOptionInteger(EncodeName(kPowerOffIndexName), FPowerOffIndex));
+    SetMonitorOffIndex(LoadOptionInteger(EncodeName(kMonitorOffIndexName), FMonitorOffIndex));
     TCustomGLApplication::LoadOptions();
 }
 

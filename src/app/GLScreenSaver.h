@@ -89,9 +89,10 @@ public:
     void StartPreview(uint32_t parent);
     void StartConfigure(uint32_t parent);
     // Runs the program copy (the data folder's program without ".scr") with
-    // this run's parameters, waits for it, then closes. Raises
-    // "TGLScreenSaver.StartAsProgram error: run <program> <first parameter>"
-    // when it cannot be run.
+    // this run's parameters at normal priority, waits for it at idle
+    // priority, then closes. A copy that cannot be started is shown by the
+    // command-line runner (TExecutePro); any other error raises
+    // "TGLScreenSaver.StartAsProgram error: run <program> <first parameter>".
     void StartAsProgram();
     // The program file of the hand-over: DataPath + AppName.
     std::string ProgramCopy() const { return DataPath + AppName; }

@@ -68,7 +68,7 @@ void TCustomGraphicApplicationPro::Idle(bool& done) {
 void TCustomGraphicApplicationPro::LoadOptions() {
     SetRetryOptions(true);
     EncodedNames = true;
-    FixedFPS = ReadOptionBool(EncodeName(kFixedFPSName), false);
+    FixedFPS = LoadOptionBool(EncodeName(kFixedFPSName), false);
     TCustomApplicationPro::LoadOptions();
 }
 

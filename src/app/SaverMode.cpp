@@ -85,10 +85,17 @@ bool IsXScreenSaverOption(std::string_view param, std::string_view name) {
 }
 
 TRunRequest DecideRunMode(const TCommandLine& cl) {
-    if (auto request = XScreenSaverRequest(cl)) return *request;
     TRunRequest request;
-    request.Mode = WindowsMode(cl.ProgramExtension, cl.Params);
-    request.HostWindow = WindowsHostWindow(cl);
+    if (auto xscreensaver = XScreenSaverRequest(cl)) {
+        request = *xscreensaver;
+    } else {
+        request.Mode = WindowsMode(cl.ProgramExtension, cl.Params);
+        request.HostWindow = WindowsHostWindow(cl);
+    }
+    // Window 0 is none: such a preview would be a stray window of its own.
+    bool ownWindow = request.XScreenSaver == TXScreenSaverKind::xsWindow;
+    if (request.Mode == TSaverMode::ssPreview && request.HostWindow == 0 && !ownWindow)
+        throw Error(kNoPreviewWindowText);
     return request;
 }
 

@@ -43,7 +43,9 @@ struct TRunRequest {
 // a program file without an extension counts as ".EXE") and its parameters.
 // foregroundWindow is the host window when the command line names none;
 // rootWindow is drawn into for -root without $XSCREENSAVER_WINDOW.
-// A window number that is not a decimal integer raises ConvertError.
+// A window number that is not a decimal integer raises ConvertError; a
+// preview without a window to draw into (/p with no number or 0, -window-id
+// 0) raises calidor::Error with kNoPreviewWindowText.
 struct TCommandLine {
     std::string ProgramExtension;
     std::vector<std::string> Params;
@@ -52,6 +54,9 @@ struct TCommandLine {
     uint32_t RootWindow = 0;
 };
 TRunRequest DecideRunMode(const TCommandLine& commandLine);
+inline constexpr const char* kNoPreviewWindowText =
+    "The preview needs the window to draw into: give its X window id, as in \"/p 12345\" or "
+    "\"-window-id 0x1a00007\" (\"-window\" shows the fire in a window of its own).";
 
 // The extension as the mode decision compares it: ".EXE" for a file
 // without one.

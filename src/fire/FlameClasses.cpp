@@ -159,11 +159,13 @@ void TFlame2D::SetSize(int32_t width, int32_t height) {
     cells_.assign(static_cast<size_t>(width) * height, 0);
     hotLine_.assign(width, 0);
     std::memset(hotLine_.data(), kHotLineFill, hotLine_.size() * sizeof(int32_t));
+    ++revision_;
 }
 
 void TFlame2D::SetFlameWidth(int32_t width) {
     flameWidth_ = width;
     std::fill(cells_.begin(), cells_.end(), 0);
+    ++revision_;
 }
 
 // A width outside 0..Width-2 would put an edge outside the field, so the step
@@ -210,6 +212,7 @@ void TFlame2D::RebuildPalette() {
     BuildPalette();
     BuildDitherTable();
     if (SwapPalBytes) SwapRedBlue();
+    ++revision_;
 }
 
 void TFlame2D::BuildPalette() {
@@ -261,6 +264,7 @@ void TFlame2D::Advance(float seconds) {
 }
 
 void TFlame2D::Step() {
+    ++revision_;
     const int32_t h = height_;
     const int32_t left = LeftEdge();
     const int32_t right = RightEdge();

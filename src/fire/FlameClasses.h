@@ -92,6 +92,10 @@ public:
     // Runs as many steps as the elapsed time allows, at most 0.1 s worth.
     void Advance(float seconds);
     void Step();
+    // Counts the changes to the picture the field gives (steps, a new width,
+    // a rebuilt palette), so that a copy of an unchanged picture can be left
+    // out. Writes through Row() are not counted.
+    uint64_t Revision() const { return revision_; }
 
     // Writes the field through the palette (or, dithered, through the dither
     // table) into the pixel rows, field row 0 into the last row. Pixels that
@@ -123,6 +127,7 @@ private:
     int32_t flameWidth_ = 254;
     bool unevenSegments_ = true;
     bool alphaEnabled_ = true;
+    uint64_t revision_ = 0;
     // The dither table is held one plane per cell position, so that the copy
     // looks a pixel up by heat alone, as it does in the palette.
     std::array<std::array<Pixel, PaletteSize>, DitherPositions> ditherPlanes_{};

@@ -20,7 +20,9 @@ public:
 
 class TCustomAppOpenGL : public TCustomOpenGL {
 public:
-    explicit TCustomAppOpenGL(IOpenGLApplication* application) : application_(application) {}
+    explicit TCustomAppOpenGL(IOpenGLApplication* application,
+                              platform::TimeSource& clock = platform::SystemTimeSource())
+        : TCustomOpenGL(clock), application_(application) {}
     IOpenGLApplication* Application() const { return application_; }
     void SetRenderMode(TRenderMode mode) override;
 

@@ -51,13 +51,14 @@ std::vector<std::string> SplitExtensions(const char* text) {
     return names;
 }
 
-TCustomOpenGL::TCustomOpenGL()
+TCustomOpenGL::TCustomOpenGL(platform::TimeSource& clock)
     : lights_(std::make_unique<TGLLightList>(this)),
       materials_(std::make_unique<TGLMaterialList>(this)),
       primitives_(std::make_unique<TGLPrimitiveList>(this)),
       screenShot_(std::make_unique<TGLScreenShot>()),
       textures_(std::make_unique<TGLTextureList>(this)),
-      viewports_(std::make_unique<TGLViewportList>(this)) {
+      viewports_(std::make_unique<TGLViewportList>(this)),
+      pacer_(clock) {
     materials_->SetupLightModel = true;
 }
 
@@ -238,6 +239,8 @@ void TCustomOpenGL::ActivateSteps(DeviceContext dc) {
     extensions_ = SplitExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
     const std::string windowExtensions = windowSystem_.ExtensionsString(dc);
     wglExtensions_ = SplitExtensions(windowExtensions.c_str());
+    swapControl_ = windowSystem_.HasSwapInterval(dc);
+    pacer_.Reset(platform::RefreshRate(dc), swapControl_);
 }
 
 void TCustomOpenGL::Activate(DeviceContext dc) {
@@ -274,20 +277,26 @@ void TCustomOpenGL::Deactivate() {
 
 // ---- Frames --------------------------------------------------------------
 
-void TCustomOpenGL::SwapBuffers(DeviceContext dc) {
+void TCustomOpenGL::SwapBuffers(DeviceContext dc) { Present(dc, true); }
+
+void TCustomOpenGL::SwapIfPending(DeviceContext dc) {
+    if (!swapParity_) Present(dc, false);
+}
+
+void TCustomOpenGL::Present(DeviceContext dc, bool paced) {
     glFlush();
-    if (windowSystem_.HasSwapInterval(dc)) {
+    if (swapControl_) {
         const int interval = windowSystem_.GetSwapInterval(dc);
         if (waitSync_ && interval != 1) windowSystem_.SetSwapInterval(dc, 1);
         if (!waitSync_ && interval != 0) windowSystem_.SetSwapInterval(dc, 0);
     }
+    if (waitSync_ && paced) pacer_.Wait();
     windowSystem_.SwapBuffers(dc);
+    if (waitSync_) pacer_.Swapped();
     swapParity_ = !swapParity_;
 }
 
-void TCustomOpenGL::SwapIfPending(DeviceContext dc) {
-    if (!swapParity_) SwapBuffers(dc);
-}
+uint32_t TCustomOpenGL::SwapDelay() { return active_ && waitSync_ ? pacer_.Delay() : 0; }
 
 // ---- Switches and queries --------------------------------------------------
 

@@ -12,6 +12,8 @@
 
 #include "gl/GLApi.h"
 #include "gl/PixelFormats.h"
+#include "gl/SwapPacer.h"
+#include "platform/Clock.h"
 #include "platform/GLPlatform.h"
 #include "platform/Library.h"
 
@@ -46,7 +48,8 @@ public:
     static constexpr const char* kOpenGLLibrary = "libGL.so.1";
     static constexpr const char* kDefaultAlternativeLibrary = "libGLX_mesa.so.0";
 
-    TCustomOpenGL();
+    // `clock` times the swaps that WaitSync paces (tests pass their own).
+    explicit TCustomOpenGL(platform::TimeSource& clock = platform::SystemTimeSource());
     virtual ~TCustomOpenGL();
     TCustomOpenGL(const TCustomOpenGL&) = delete;
     TCustomOpenGL& operator=(const TCustomOpenGL&) = delete;
@@ -60,10 +63,19 @@ public:
     bool Active() const { return active_; }
     const std::string& ActivationError() const { return activationError_; }
 
-    // glFlush, swap interval per WaitSync, present, toggle SwapParity.
+    // glFlush, swap interval per WaitSync, present, toggle SwapParity. With
+    // WaitSync, where the window system does not hold swaps to the refresh
+    // rate (no swap control, or an interval that does not hold), the swap
+    // waits here until the monitor's next refresh is due.
     void SwapBuffers(DeviceContext dc);
-    // Presents once more when an odd number of swaps left a frame pending.
+    // Presents once more when an odd number of swaps left a frame pending
+    // (at once: it is no new frame).
     void SwapIfPending(DeviceContext dc);
+    // Milliseconds until SwapBuffers may present without waiting (0 when it
+    // may now), so that a frame loop can spend them on its messages instead.
+    uint32_t SwapDelay();
+    // How swaps are held to the refresh rate; set up at each activation.
+    const TSwapPacer& Pacer() const { return pacer_; }
     bool SwapParity() const { return swapParity_; }
 
     // State switches: they issue the GL call every time (no shadow state).
@@ -143,6 +155,7 @@ protected:
 private:
     bool UsesGenericList();
     void ActivateSteps(DeviceContext dc);
+    void Present(DeviceContext dc, bool paced);
 
     bool waitSync_ = true;
     std::string version_;
@@ -167,6 +180,8 @@ private:
     platform::GLContextHandle context_ = nullptr;
     platform::GLPaletteHandle palette_ = nullptr;
     bool swapParity_ = true;
+    bool swapControl_ = false;  // the window system offers a swap interval
+    TSwapPacer pacer_;
 
     std::string alternativeLibrary_ = kDefaultAlternativeLibrary;
     std::string libraryName_;

@@ -130,6 +130,7 @@ void TGLTexture::AllocateData() {
 void TGLTexture::FreeData() {
     data_.reset();
     dataSize_ = 0;
+    ContentTag = 0;
 }
 
 uint8_t* TGLTexture::Data() const {

@@ -76,6 +76,10 @@ public:
     int32_t Frame = 0;
     int32_t FrameCount = 1;
     float AlphaReference = 0;
+    // What the writer of the pixels says they hold (0: nothing known), so
+    // that it can leave out writing and sending the same picture again. A new
+    // buffer (AllocateData, FreeData) clears it.
+    uint64_t ContentTag = 0;
 
     static bool IsPowerOfTwoOrZero(int32_t value) { return value >= 0 && (value & (value - 1)) == 0; }
 

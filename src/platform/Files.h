@@ -20,6 +20,9 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName);
 void ReplaceFileAtomically(const std::string& fileName, std::string_view text);
 // The same without raising: 0, or the errno of the step that failed.
 int ReplaceFileContents(const std::string& fileName, std::string_view text);
+// Removes the temporary files that a replacement of the file left behind when
+// its process was killed; those of processes still running stay.
+void RemoveAbandonedReplacements(const std::string& fileName);
 
 // The regular file opened for binary reading, or null. Anything else at that
 // name (a folder, a device, a pipe, which would read as nothing, forever or

@@ -56,6 +56,9 @@ void ReleaseDeviceContext(DeviceContext dc);
 DeviceContext ScreenDeviceContext();
 // The drawable's current client width and height in pixels (0 when unknown).
 void GetClientSize(DeviceContext dc, int& width, int& height);
+// The refresh rate in Hz of the monitor that shows the middle of the
+// drawable; 0 when unknown.
+int RefreshRate(DeviceContext dc);
 
 // The window-system entries of one OpenGL library. Bind() resolves them from
 // the library by export name; an entry the library lacks is taken from the

@@ -130,6 +130,9 @@ bool WaitMessageTimeout(uint32_t milliseconds);
 void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 // Posts WM_QUIT with the exit code: the application's loop ends when it takes it.
 void PostQuitMessage(int exitCode);
+// Whether a request to end the program waits in the queue (a WM_QUIT, or
+// SIGTERM or SIGINT received meanwhile); looks without taking anything.
+bool QuitRequested();
 
 // --- Dispatch ---
 // Gives the window's procedure the message (or DefWindowProc when the window

@@ -31,22 +31,30 @@ namespace calidor::platform {
 // any name in it.
 std::string SettingsFileName(std::string_view keyPath);
 
+// Removes the temporary files that a copy killed while it saved the key left
+// beside the key's file (those of running copies stay).
+void RemoveAbandonedSaves(std::string_view keyPath);
+
 class SettingsKey {
 public:
     // The key's values as they are now. Nothing when the key does not exist;
     // nothing is ever created by reading. Raises calidor::Error when the file
-    // exists but cannot be read (the values in it are then left alone).
+    // exists but cannot be read or is no regular file (the values in it are
+    // then left alone).
     static std::unique_ptr<SettingsKey> OpenForRead(std::string_view keyPath);
     // A key to write to; its folders and file are created by the first write.
     static std::unique_ptr<SettingsKey> OpenForWrite(std::string_view keyPath);
 
     std::optional<std::string> ReadString(std::string_view name) const;
-    // Stores one value at once. The file is re-read, changed and replaced
-    // atomically (a temporary file in the same folder, flushed to disk, then
-    // renamed over the old one), so a crash leaves either the old or the new
-    // settings and values written meanwhile by another copy are kept. Raises
-    // calidor::Error "Settings could not be saved to <file>: <reason>" when
-    // the file cannot be read or written; the old file is then unchanged.
+    // Stores the values (name, value) at once. The file is re-read, changed
+    // and replaced atomically (a temporary file in the same folder, flushed
+    // to disk, then renamed over the old one), so a crash leaves either the
+    // old or all of the new values, and values written meanwhile by another
+    // copy are kept. Raises calidor::Error "Settings could not be saved to
+    // <file>: <reason>" when the file cannot be read (anything but a regular
+    // file, such as a FIFO, is refused without waiting on it) or written;
+    // the old file is then unchanged.
+    void WriteStrings(const std::vector<std::pair<std::string, std::string>>& values);
     void WriteString(std::string_view name, std::string_view value);
 
     const std::string& FileName() const { return fileName_; }

@@ -46,6 +46,8 @@ int MonitorCount();
 // Monitor i in desktop coordinates; the primary screen's bounds for an index
 // out of range.
 WindowBounds MonitorBounds(int index);
+// The refresh rate of monitor i's current mode in Hz; 0 when unknown.
+int MonitorRefreshRate(int index);
 // Every monitor's bounds, in order.
 std::vector<WindowBounds> AllMonitorBounds();
 // The smallest rectangle that holds every monitor.

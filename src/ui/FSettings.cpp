@@ -83,10 +83,11 @@ void TrackBarLabels(const TBounds& track, const TBounds& group, const std::strin
 
 }  // namespace
 
-// The host as the scene sees it: its context, viewport and settings store.
-// The store can take a scene's settings into memory (Carry): read back first,
-// they go with the scene that replaces it, and reach the store when the user
-// accepts the settings.
+// The host as the scene sees it: its context, viewport and settings store,
+// whose stored texts that are no numbers read as the defaults (the log says
+// so), so that no scene setting stops a start. The store can take a scene's
+// settings into memory (Carry): read back first, they go with the scene that
+// replaces it, and reach the store when the user accepts the settings.
 class TFormSceneHost : public ISceneHost {
 public:
     explicit TFormSceneHost(TGLScreenSaver& host) : host_(host) {}
@@ -98,11 +99,11 @@ public:
     }
     bool ReadOptionBool(const std::string& name, bool defaultValue) override {
         auto carried = carried_.find(name);
-        return carried != carried_.end() ? StrToBool(carried->second) : host_.ReadOptionBool(name, defaultValue);
+        return carried != carried_.end() ? StrToBool(carried->second) : host_.LoadOptionBool(name, defaultValue);
     }
     int32_t ReadOptionInteger(const std::string& name, int32_t defaultValue) override {
         auto carried = carried_.find(name);
-        return carried != carried_.end() ? StrToInt(carried->second) : host_.ReadOptionInteger(name, defaultValue);
+        return carried != carried_.end() ? StrToInt(carried->second) : host_.LoadOptionInteger(name, defaultValue);
     }
     void WriteOptionString(const std::string& name, const std::string& value) override {
         if (carrying_) carried_[name] = value;
@@ -156,6 +157,18 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     FHandle = CreateTopLevelWindow(options);
     FCaption = options.title;
     SetWindowProc(FHandle, [this](const platform::Message& msg) { return WndProc(msg); });
+    try {
+        CreateComponents(std::move(start), clock, std::move(services));
+    } catch (...) {
+        // A start that fails (a command line the host refuses) leaves no
+        // window whose procedure would call this form after it is gone.
+        Release();
+        throw;
+    }
+}
+
+void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services) {
+    TApplication& application = FApplication;
     FApplication.MainForm = this;
 
     FFlame = std::make_unique<TFlame2D>();
@@ -207,7 +220,9 @@ TFormSettings::TFormSettings(TApplication& application, TSaverStart start, platf
     host.Setup();
 }
 
-TFormSettings::~TFormSettings() {
+TFormSettings::~TFormSettings() { Release(); }
+
+void TFormSettings::Release() {
     if (FHost) FHost->Stop();
     FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
@@ -295,7 +310,7 @@ void TFormSettings::LoadScene() {
         // The form's own values, by their plain names, before the host's loading.
         TGLScreenSaver& host = *FHost;
         const bool encoded = std::exchange(host.EncodedNames, false);
-        FSceneIndex = std::clamp(host.ReadOptionInteger(kSceneName, 0), 0, BuiltInSceneCount - 1);
+        FSceneIndex = host.LoadOptionInteger(kSceneName, 0, 0, BuiltInSceneCount - 1);
         userFile = Trim(host.ReadOptionString(kSceneFileName, ""));
         host.EncodedNames = encoded;
     }
@@ -383,12 +398,18 @@ void TFormSettings::LoadFormOptions() {
     TGLScreenSaver& host = *FHost;
     LoadSceneSettings();
     if (!FFlame) return;
-    FFlame->SetFlameWidth(host.ReadOptionInteger(kFlameWidthName, FFlame->FlameWidth()));
-    FFlame->FlameDecay = host.ReadOptionInteger(kFlameDecayName, FFlame->FlameDecay);
-    FFlame->SetBurningRate(host.ReadOptionInteger(kBurningRateName, FFlame->GetBurningRate()));
-    FFlame->SwapPalBytes = host.ReadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
+    // Each value within its control's range; the width may also reach the
+    // widest the flame burns (its first width, stored by an OK while the
+    // width bar was never moved).
+    FFlame->SetFlameWidth(host.LoadOptionInteger(kFlameWidthName, FFlame->FlameWidth(),
+                                                 FlameWidthOfPosition(TrackBarFlameWidth.Min), FFlame->Width() - 2));
+    FFlame->FlameDecay = host.LoadOptionInteger(kFlameDecayName, FFlame->FlameDecay, TrackBarFlameDecay.Min,
+                                                TrackBarFlameDecay.Max);
+    FFlame->SetBurningRate(host.LoadOptionInteger(kBurningRateName, FFlame->GetBurningRate(),
+                                                  TrackBarBurningRate.Min, TrackBarBurningRate.Max));
+    FFlame->SwapPalBytes = host.LoadOptionBool(kSwapPalBytesName, FFlame->SwapPalBytes);
     // Last, so that the palette is built with the swap in force.
-    SetFlameColor(host.ReadOptionInteger(kFlameColorIndexName, FlameColorIndex));
+    SetFlameColor(host.LoadOptionInteger(kFlameColorIndexName, FlameColorIndex, 0, int32_t(FlameColors.size()) - 1));
 }
 
 void TFormSettings::SaveFormOptions() {
@@ -521,9 +542,15 @@ void TFormSettings::StartOpenGL() {
 void TFormSettings::UpdateFlame(float deltaTime) {
     if (!FFlame) return;
     FFlame->Advance(deltaTime);
-    // Nothing is copied before the scene made the texture (its first frame).
+    // Nothing is copied before the scene made the texture (its first frame),
+    // and a picture the texture holds already is neither copied nor sent again.
     TGLTexture* texture = FFlameTexture ? FFlameTexture->GLTexture() : nullptr;
-    if (texture) FFlame->CopyToTexture(texture, FTextures && FTextures->ColorBit() == cbBit16);
+    if (!texture) return;
+    const bool dithered = FTextures && FTextures->ColorBit() == cbBit16;
+    const uint64_t picture = FFlame->Revision() * 2 + (dithered ? 1 : 0);
+    if (texture->ContentTag == picture) return;
+    FFlame->CopyToTexture(texture, dithered);
+    texture->ContentTag = picture;
 }
 
 void TFormSettings::RenderScene(float deltaTime) {

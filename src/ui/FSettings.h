@@ -160,6 +160,11 @@ public:
     void PaintControls();
 
 private:
+    // The flame, the display controller, the output window and the host,
+    // whose set-up starts the run mode.
+    void CreateComponents(TSaverStart start, platform::TimeSource& clock, TSaverServices services);
+    // Frees the components and the window (the destructor's work).
+    void Release();
     void SetCaption(const std::string& caption);
     void WireHandlers();
     void StartOpenGL();

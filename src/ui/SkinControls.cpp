@@ -219,9 +219,7 @@ bool ComboBox(const char* id, const TBounds& b, TComboBox& box, bool enabled) {
     bool changed = false;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, FramePaddingFor(b.Height)));
     ImGui::BeginDisabled(!enabled);
-    const bool open = ImGui::BeginCombo(id, preview);
-    ImGui::EndDisabled();
-    if (open) {
+    if (ImGui::BeginCombo(id, preview)) {
         for (int i = 0; i < int(box.Items.size()); ++i) {
             bool selected = i == box.ItemIndex;
             if (ImGui::Selectable(box.Items[size_t(i)].c_str(), selected) && !selected) {
@@ -232,6 +230,7 @@ bool ComboBox(const char* id, const TBounds& b, TComboBox& box, bool enabled) {
         }
         ImGui::EndCombo();
     }
+    ImGui::EndDisabled();
     ImGui::PopStyleVar();
     return changed;
 }

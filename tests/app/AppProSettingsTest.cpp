@@ -3,8 +3,12 @@
 // that cannot be written making SaveOptions fail with a clear error.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <random>
 
 #include "app/AppPro.h"
 #include "app/AppTestSupport.h"
@@ -52,6 +56,9 @@ TEST_F(HostSettings, BooleansAreStoredAsMinusOneAndZero) {
     host.WriteOptionBool("Off", false);
     host.WriteOptionInteger("Width", -12);
     host.WriteOptionString("Name", "Fire");
+    EXPECT_EQ(host.ReadOptionInteger("Width", 0), -12);  // read as written before it is stored
+    EXPECT_EQ(Stored("Width"), std::nullopt);
+    host.CloseOptions();  // stores them
     EXPECT_EQ(Stored("On"), "-1");
     EXPECT_EQ(Stored("Off"), "0");
     EXPECT_EQ(Stored("Width"), "-12");
@@ -102,7 +109,8 @@ TEST_F(HostSettings, AMissingKeyGivesDefaultsAndCreatesNothing) {
     EXPECT_EQ(host.ReadOptionInteger("Number", 5), 5);
     host.LoadOptions();
     EXPECT_FALSE(std::filesystem::exists(sandbox.ConfigFolder()));
-    host.WriteOptionString("Name", "x");  // the first write creates the key
+    host.WriteOptionString("Name", "x");
+    host.CloseOptions();  // the first write creates the key
     EXPECT_TRUE(std::filesystem::exists(KeyFile()));
 }
 
@@ -111,6 +119,7 @@ TEST_F(HostSettings, EncodedNamesAreStoredAsPlainText) {
     EXPECT_NE(EncodeName("FixedFPS"), "FixedFPS");
     host.EncodedNames = true;
     host.WriteOptionString(EncodeName("FixedFPS"), "-1");
+    host.CloseOptions();
     EXPECT_NE(ReadText(KeyFile()).find("\nFixedFPS=-1\n"), std::string::npos);
     EXPECT_TRUE(host.ReadOptionBool(EncodeName("FixedFPS"), false));
     host.EncodedNames = false;
@@ -138,6 +147,95 @@ TEST_F(HostSettings, TheKeyIsClosedAtEveryIdlePass) {
     host.Idle(done);
     EXPECT_FALSE(done);
     EXPECT_EQ(host.ReadOptionString("Value", ""), "2");
+}
+
+TEST_F(HostSettings, LoadingTakesTheDefaultForWhatIsNoNumberAndKeepsNumbersInRange) {
+    host.LogFileName = sandbox.Dir() / "calidor.log";
+    host.SetLogFile(true);
+    struct Case {
+        std::string stored;
+        int32_t loaded;
+    } cases[] = {
+        {"abc", 7}, {"99999999999", 7}, {std::string(1, '\0'), 7}, {"-2147483648", 1}, {"2147483647", 10},
+        {"4", 4},   {"", 7},
+    };
+    for (const Case& c : cases) {
+        Store("Rate", c.stored);
+        EXPECT_EQ(host.LoadOptionInteger("Rate", 7, 1, 10), c.loaded) << c.stored;
+        host.CloseOptions();
+    }
+    Store("Rate", "abc");
+    EXPECT_THROW(host.ReadOptionInteger("Rate", 7), ConvertError) << "the store's own read still says why";
+    host.CloseOptions();
+    Store("Flag", "maybe");
+    EXPECT_TRUE(host.LoadOptionBool("Flag", true));
+    EXPECT_FALSE(host.LoadOptionBool("Flag", false));
+    std::string log = ReadText(host.LogFileName);
+    for (const char* line : {"Setting Rate: 'abc' cannot be used; 7 is used instead\r\n",
+                             "Setting Rate: '99999999999' cannot be used; 7 is used instead\r\n",
+                             "Setting Rate: '?' cannot be used; 7 is used instead\r\n",
+                             "Setting Rate: '-2147483648' cannot be used; 1 is used instead\r\n",
+                             "Setting Rate: '2147483647' cannot be used; 10 is used instead\r\n",
+                             "Setting Flag: 'maybe' cannot be used; -1 is used instead\r\n",
+                             "Setting Flag: 'maybe' cannot be used; 0 is used instead\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("'4'"), std::string::npos) << "a good value is not logged";
+}
+
+TEST_F(HostSettings, ASaveStoresEveryValueInOneReplacementOfTheFile) {
+    Store("Other", "kept");
+    std::string before = ReadText(KeyFile());
+    host.OnSaveOptions = [&] {
+        EXPECT_EQ(ReadText(KeyFile()), before) << "a value was stored before the save ended";
+        host.EncodedNames = false;
+        host.WriteOptionInteger("FlameWidth", 4);
+        host.WriteOptionInteger("FlameWidth", 5);  // the last write of a name counts
+    };
+    host.DataPath = "/srv/fire/";
+    host.SaveOptions();
+    std::string text = ReadText(KeyFile());
+    for (const char* line : {"\nOther=kept\n", "\nDataPath=/srv/fire/\n", "\nNeedSystem=0\n", "\nFlameWidth=5\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(HostSettings, ASaveKilledAtAnyMomentLeavesAllOldOrAllNewValues) {
+    constexpr int kValues = 20, kKills = 16;
+    std::minstd_rand random(20240611);
+    for (int round = 0; round < kKills; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves generation after generation until it is killed.
+            int generation = 0;
+            host.OnSaveOptions = [&] {
+                host.EncodedNames = false;
+                for (int i = 0; i < kValues; ++i) host.WriteOptionInteger("Value" + std::to_string(i), generation);
+            };
+            for (;; ++generation) {
+                host.DataPath = "/generation/" + std::to_string(generation) + "/";
+                try {
+                    host.SaveOptions();
+                } catch (...) {
+                    _exit(1);
+                }
+            }
+        }
+        usleep(useconds_t(random() % 40000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving copy failed";
+        auto key = platform::SettingsKey::OpenForRead(host.RegistryKey());
+        if (!key) continue;  // killed before its first save
+        std::optional<std::string> first = key->ReadString("Value0");
+        ASSERT_TRUE(first);
+        for (int i = 1; i < kValues; ++i) EXPECT_EQ(key->ReadString("Value" + std::to_string(i)), first) << i;
+        EXPECT_EQ(key->ReadString("DataPath"), "/generation/" + *first + "/");
+    }
+    // The next start removes the temporary files that killed saves left.
+    host.InstanceGuard = false;
+    host.Setup();
+    EXPECT_EQ(test::FilesBelow(KeyFile().parent_path()), std::vector<std::string>{"Calidor 1.ini"});
 }
 
 TEST_F(HostSettings, AnUnreadableStoreReadsAsDefaults) {
@@ -209,8 +307,9 @@ TEST_F(HostSettings, AFailedWriteIsRetriedThenRaisedBySaveOptions) {
     MakeStoreUnwritable();
     std::string expected = "Settings could not be saved to " + KeyFile().string() + ": Not a directory";
     host.SetRetryOptions(true);
-    EXPECT_NO_THROW(host.WriteOptionString("Name", "x"));  // kept, not raised here
-    EXPECT_FALSE(host.RetryOptions());                      // the retry mode stays off
+    host.WriteOptionString("Name", "x");
+    EXPECT_NO_THROW(host.CloseOptions());  // kept, not raised here
+    EXPECT_FALSE(host.RetryOptions());     // the retry mode stays off
     EXPECT_EQ(host.PendingWriteFailure(), expected);
     bool formSaved = false;
     host.OnSaveOptions = [&] { formSaved = true; };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DisplayControl.h"
+#include "platform/GLPlatform.h"
 #include "platform/Session.h"
 #include "platform/VideoModes.h"
 #include "platform/Window.h"
@@ -60,6 +61,17 @@ TEST_F(SystemModes, MonitorsAndTheVirtualDesktop) {
     EXPECT_TRUE(same(platform::MonitorBounds(3), screen));  // out of range: the primary screen
     EXPECT_TRUE(same(platform::VirtualDesktopBounds(), screen));
     ASSERT_EQ(platform::AllMonitorBounds().size(), 1u);
+}
+
+TEST_F(SystemModes, TheRefreshRateOfTheMonitorThatShowsAWindow) {
+    // Xvfb's mode tells no rate: 0 stands for unknown, never a made-up value.
+    EXPECT_EQ(platform::MonitorRefreshRate(0), 0);
+    EXPECT_EQ(platform::MonitorRefreshRate(-1), 0);
+    EXPECT_EQ(platform::MonitorRefreshRate(1), 0);
+    auto window = platform::NativeGLWindow::Create(40, 30);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(platform::RefreshRate(window->Dc()), platform::MonitorRefreshRate(0));
+    EXPECT_EQ(platform::RefreshRate(nullptr), 0);
 }
 
 TEST_F(SystemModes, TheDisplayControllerOnTheRealSystem) {

@@ -1,7 +1,8 @@
 # A preview inside another program's window: "/p <id>" (the screen-saver
 # dialog's way), "-window-id <id>" (XScreenSaver's preview) and "-root" with
 # $XSCREENSAVER_WINDOW (XScreenSaver's run) draw the fire over the whole
-# window; the preview ends when that window goes.
+# window; the preview ends when that window goes; without a window to draw
+# into it says so and ends.
 source "$E2E_LIB"
 source "$E2E_SAVER_LIB"
 
@@ -35,4 +36,15 @@ kill -KILL "$HOST_PID"
 wait_for_exit "$PID" 10
 [ "$STATUS" -eq 0 ] || fail "host gone: exit status $STATUS"
 expect_no_message_box
+
+# A preview without a window to draw into says so and ends; it never shows
+# a window of its own.
+for switches in "/p" "/p 0" "-window-id 0"; do
+  # shellcheck disable=SC2086
+  start_program $switches
+  wait_for_exit "$PID" 10
+  [ "$STATUS" -ne 0 ] || fail "$switches: exit status 0"
+  grep -q "The preview needs the window to draw into" "$CALIDOR_MESSAGE_LOG" || fail "$switches: no message"
+  : > "$CALIDOR_MESSAGE_LOG"
+done
 echo "ok"

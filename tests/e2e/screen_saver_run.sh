@@ -25,8 +25,10 @@ ended=$(( ($(date +%s%N) - start) / 1000000 ))
 wait_for_exit "$PID" 5
 echo "ended ${ended} ms after SIGTERM"
 [ "$STATUS" -eq 0 ] || fail "SIGTERM: exit status $STATUS"
-# About 150 ms on an idle machine (the frame being drawn, then the display
-# put back); the bound leaves room for a loaded test machine.
-[ "$ended" -lt 1000 ] || fail "SIGTERM took ${ended} ms"
+# Tens of milliseconds on an idle machine (the frame being drawn, then the
+# context and the window going). The bound only catches a run that does not
+# end: the sanitizer build's leak check at exit alone takes half a second,
+# and over a second on a loaded machine.
+[ "$ended" -lt 5000 ] || fail "SIGTERM took ${ended} ms"
 expect_no_message_box
 echo "ok"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 namespace calidor {
 namespace {
@@ -272,6 +273,33 @@ TEST_F(FlameAdvance, StepsPerCappedFrameFollowTheRate) {
         draws_ = 0;
         flame.Advance(5.0f);
         EXPECT_EQ(Steps(), c.steps) << "rate " << c.rate;
+    }
+}
+
+TEST_F(FlameAdvance, TheRevisionMovesExactlyWhenThePictureMayChange) {
+    struct Case {
+        const char* what;
+        std::function<void(TFlame2D&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a frame too short for a step", [](TFlame2D& f) { f.Advance(0.004f); }, false},
+        {"a frame of no time", [](TFlame2D& f) { f.Advance(0.0f); }, false},
+        {"a frame with steps", [](TFlame2D& f) { f.Advance(0.05f); }, true},
+        {"one step", [](TFlame2D& f) { f.Step(); }, true},
+        {"a new width (the field is cleared)", [](TFlame2D& f) { f.SetFlameWidth(200); }, true},
+        {"a colour scheme", [](TFlame2D& f) { f.SetColorScheme(4); }, true},
+        {"colour stops", [](TFlame2D& f) { f.SetColorStops({}); }, true},
+        {"alpha switched", [](TFlame2D& f) { f.SetAlphaEnabled(false); }, true},
+        {"a palette rebuilt", [](TFlame2D& f) { f.RebuildPalette(); }, true},
+        {"the decay (used by the next step)", [](TFlame2D& f) { f.FlameDecay = 4; }, false},
+        {"the rate (used by the next frame)", [](TFlame2D& f) { f.SetBurningRate(9); }, false},
+        {"the segments (used by the next rebuild)", [](TFlame2D& f) { f.SetUnevenSegments(false); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = flame_.Revision();
+        c.act(flame_);
+        EXPECT_EQ(flame_.Revision() != before, c.changes) << c.what;
     }
 }
 

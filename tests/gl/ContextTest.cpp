@@ -12,6 +12,7 @@
 #include "gl/GLScreenShot.h"
 #include "gl/GLTextures.h"
 #include "support/GLTestContext.h"
+#include "support/Sandbox.h"
 
 namespace calidor {
 namespace {
@@ -93,6 +94,32 @@ TEST_F(GLContextTest, SwapIfPendingPresentsOnlyAfterAnOddNumberOfSwaps) {
     OpenGL().SwapBuffers(Dc());
     OpenGL().SwapIfPending(Dc());  // even: nothing
     EXPECT_TRUE(OpenGL().SwapParity());
+}
+
+TEST(GLContext, WaitSyncHoldsSwapsToTheRefreshRateWhereTheWindowSystemDoesNot) {
+    test::FakeClock clock;
+    GLTestContext gl(32, 32, std::make_unique<TCustomOpenGL>(clock));
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    TCustomOpenGL& context = gl.OpenGL();
+    // Xvfb offers no swap control and tells no refresh rate: 60 Hz is assumed.
+    ASSERT_TRUE(context.Pacer().Pacing());
+    EXPECT_EQ(context.Pacer().RefreshRate(), 60);
+    EXPECT_TRUE(context.WaitSync());
+    EXPECT_EQ(context.SwapDelay(), 0u);
+    const uint32_t start = clock.now;
+    for (int i = 0; i < 61; ++i) context.SwapBuffers(gl.Dc());
+    EXPECT_GE(clock.now - start, 999u) << "61 swaps take 60 refresh periods";
+    EXPECT_LE(clock.now - start, 1001u);
+    EXPECT_GT(context.SwapDelay(), 0u);
+    // The frame left pending by the odd count is no new frame: it goes at once.
+    clock.slept.clear();
+    context.SwapIfPending(gl.Dc());
+    EXPECT_TRUE(clock.slept.empty());
+    // Without WaitSync swaps come back to back.
+    context.SetWaitSync(false);
+    EXPECT_EQ(context.SwapDelay(), 0u);
+    for (int i = 0; i < 10; ++i) context.SwapBuffers(gl.Dc());
+    EXPECT_TRUE(clock.slept.empty());
 }
 
 TEST_F(GLContextTest, StateSwitchesIssueTheirCalls) {

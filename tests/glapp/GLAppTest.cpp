@@ -4,6 +4,7 @@
 // decoded, the capture keys, the exception hook and the stored settings.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +194,43 @@ TEST_F(GLApplication, FramesUpdateBeforeRenderWithDeltasFromTheClock) {
     EXPECT_FLOAT_EQ(renders[2], 0.020f);
     EXPECT_FLOAT_EQ(renders[3], 0.036f);
     EXPECT_EQ(updates, renders);
+}
+
+TEST_F(GLApplication, ASignalToEndDuringStartUpMakesNoWindowAndNoContext) {
+    glapp->OnStart = [] { raise(SIGTERM); };  // arrives while the application starts
+    Frame();
+    EXPECT_FALSE(window.HandleAllocated());
+    EXPECT_FALSE(glapp->OpenGL().Active());
+    app.ProcessMessages();  // the loop takes the request
+    EXPECT_TRUE(app.Terminated());
+    Frame();
+    EXPECT_FALSE(glapp->OpenGL().Active());
+}
+
+TEST_F(GLApplication, AFrameThatIsNotDueLetsWaitingMessagesGoFirst) {
+    int renders = 0;
+    glapp->OnRender = [&](float, bool) { ++renders; };
+    Frame();  // starts OpenGL and draws the first frame at once
+    ASSERT_EQ(renders, 1);
+    // Xvfb offers no swap control: the context holds its swaps to 60 Hz.
+    ASSERT_TRUE(glapp->OpenGL().Pacer().Pacing());
+    ASSERT_GT(glapp->OpenGL().SwapDelay(), 0u);
+    test::PumpPending();
+    platform::PostMessage(0, platform::WM_USER);
+    Frame();
+    EXPECT_EQ(renders, 1) << "a waiting message goes before a frame that is not due";
+    bool found = false;
+    platform::Message msg;
+    while (platform::PeekMessage(msg)) found = found || msg.message == platform::WM_USER;
+    EXPECT_TRUE(found) << "the message is still there to be handled";
+    // With nothing waiting, the pass waits for the refresh and draws.
+    const uint32_t before = clock.now;
+    for (int i = 0; i < 100 && renders < 2; ++i) {
+        Frame();
+        test::PumpPending();
+    }
+    EXPECT_EQ(renders, 2);
+    EXPECT_GE(clock.now - before, 16u) << "a frame no sooner than one refresh after the last";
 }
 
 TEST_F(GLApplication, WithoutOnRenderNothingIsUpdated) {
@@ -606,11 +644,18 @@ TEST_F(GLApplication, SettingsRoundTripWithTheirDefaults) {
     EXPECT_EQ(glapp->ReadOptionString("FilmName", ""), "out.bmp");
     EXPECT_EQ(glapp->ReadOptionString("FullScreenMode", ""), "800x600x16");
 
-    // A stored mode that is no mode is a conversion error.
+    // A stored mode that is no mode leaves the default, and the log says so.
     glapp->WriteOptionString("FullScreenMode", "800x600");
     glapp->CloseOptions();
     other.CloseOptions();  // the store is read anew when the key opens
-    EXPECT_THROW(other.LoadOptions(), ConvertError);
+    other.LogFileName = shots / "calidor.log";
+    other.SetLogFile(true);
+    other.FilmName.clear();
+    EXPECT_NO_THROW(other.LoadOptions());
+    EXPECT_EQ(other.FilmName, "out.bmp") << "the values after it load too";
+    EXPECT_NE(test::ReadText(other.LogFileName).find("Setting FullScreenMode: '800x600' cannot be used; " +
+                                                     otherDisplay.DefaultMode().ModeText() + " is used instead\r\n"),
+              std::string::npos);
 }
 
 TEST_F(GLApplication, TheDisplaySettingsAreReadBeforeTheFirstSwitch) {

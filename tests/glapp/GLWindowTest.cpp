@@ -5,9 +5,11 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GLWindow.h"
@@ -233,6 +235,38 @@ TEST_F(OutputWindow, FullScreenCoversTheChosenMonitorAndStaysOnTop) {
         EXPECT_EQ(window.Height(), wanted.height);
         window.DestroyHandle();
     }
+}
+
+TEST_F(OutputWindow, AFullScreenWindowGoesWithoutAskingAWindowManagerToLeaveFullScreen) {
+    // A mapped window leaves full screen by asking the window manager (a
+    // _NET_WM_STATE message to the root window), and SDL then waits up to
+    // 100 ms for it to act; a window on its way out has nothing to ask.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    window.IsFullScreen = [] { return true; };
+    window.Show();
+    unsigned long native = window.Surface()->NativeWindow();
+    XSync(display, True);  // what showing it sent
+    window.DestroyHandle();
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    int asked = 0;
+    bool gone = false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gone && std::chrono::steady_clock::now() < end) {
+        XEvent event;
+        if (!XPending(display)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.window == native && event.xclient.message_type == state)
+            ++asked;
+        gone = event.type == DestroyNotify && event.xdestroywindow.window == native;
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(asked, 0);
+    XCloseDisplay(display);
 }
 
 TEST_F(OutputWindow, MessagesFollowTheWindowsRules) {

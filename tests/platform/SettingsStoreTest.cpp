@@ -3,10 +3,14 @@
 // and the errors of a store that cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/Error.h"
 #include "platform/Settings.h"
@@ -185,6 +189,64 @@ TEST_F(SettingsStore, AnUnreadableFileIsNeverReplaced) {
     auto key = SettingsKey::OpenForWrite(kKey);
     EXPECT_THROW(key->WriteString("A", "1"), Error);
     EXPECT_TRUE(std::filesystem::is_directory(KeyFile()));
+}
+
+TEST_F(SettingsStore, AFifoInTheKeysPlaceIsRefusedWithoutWaitingForAWriter) {
+    std::filesystem::create_directories(KeyFile().parent_path());
+    ASSERT_EQ(mkfifo(KeyFile().c_str(), 0600), 0);
+    // A writer ends a wait in open(); this one comes only after 5 s, so a
+    // read that had to be rescued by it has waited.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread writer([&] {
+        for (int waited = 0; !done; waited += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (waited < 5000) continue;
+            int fd = open(KeyFile().c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                rescued = true;
+                close(fd);
+            }
+        }
+    });
+    try {
+        SettingsKey::OpenForRead(kKey);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Settings could not be read from " + KeyFile().string() + ": not a regular file");
+    }
+    EXPECT_THROW(SettingsKey::OpenForWrite(kKey)->WriteString("A", "1"), Error);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(rescued) << "the store waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_fifo(KeyFile())) << "never replaced";
+}
+
+TEST_F(SettingsStore, SeveralValuesAreStoredInOneReplacement) {
+    SettingsKey::OpenForWrite(kKey)->WriteString("Old", "1");
+    struct stat before {};
+    ASSERT_EQ(stat(KeyFile().c_str(), &before), 0);
+    SettingsKey::OpenForWrite(kKey)->WriteStrings({{"A", "1"}, {"B", "2"}, {"old", "3"}});
+    std::string text = ReadText(KeyFile());
+    EXPECT_NE(text.find("\nOld=3\nA=1\nB=2\n"), std::string::npos) << text;
+    EXPECT_EQ(FilesBelow(KeyFile().parent_path()), std::vector<std::string>{"Calidor 1.ini"});
+}
+
+TEST_F(SettingsStore, TemporaryFilesOfKilledSavesGoThoseOfRunningOnesStay) {
+    SettingsKey::OpenForWrite(kKey)->WriteString("A", "1");
+    // A process id that no process has: the highest the system hands out, plus one.
+    std::string highest = ReadText("/proc/sys/kernel/pid_max");
+    std::string dead = std::to_string(std::stol(highest) + 1);
+    std::string running = std::to_string(getpid());
+    std::string name = KeyFile().filename().string();
+    for (const std::string& file : {name + ".tmp" + dead + "-0", name + ".tmp" + running + "-3", name + ".tmp" + dead,
+                                    std::string("other.ini.tmp") + dead + "-0"})
+        WriteText(KeyFile().parent_path() / file, "half a save");
+    RemoveAbandonedSaves(kKey);
+    std::vector<std::string> left{name, name + ".tmp" + running + "-3", name + ".tmp" + dead,
+                                  "other.ini.tmp" + dead + "-0"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(FilesBelow(KeyFile().parent_path()), left);
 }
 
 TEST_F(SettingsStore, AnOversizedFileIsNoSettingsFile) {

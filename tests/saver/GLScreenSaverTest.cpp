@@ -525,26 +525,27 @@ TEST_F(SaverTest, HandOverRunsTheProgramCopyWithTheSameParameters) {
     host->DataPath = data;
     host->AppName = "calidor";
     std::string record = sandbox.Dir() / "record";
-    MakeScript(data + "calidor", "pwd > '" + record + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record +
-                                     "'; done\n");
+    MakeScript(data + "calidor", "pwd > '" + record + "'\nnice >> '" + record +
+                                     "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n");
     host->StartAsProgram();
-    EXPECT_EQ(ReadText(record), data.substr(0, data.size() - 1) + "\n/s two words;$(touch injected)\n1234\n");
+    // The copy runs at normal priority (nice 0), whatever this one waits at.
+    EXPECT_EQ(ReadText(record), data.substr(0, data.size() - 1) + "\n0\n/s two words;$(touch injected)\n1234\n");
     EXPECT_FALSE(std::filesystem::exists(data + "injected")) << "no shell read the parameters";
     EXPECT_TRUE(app.Terminated()) << "the copy closes after the other one ended";
     EXPECT_FALSE(app.ShowMainForm);
     platform::SetProcessPriority(ProcessPriority::Normal);
 }
 
-TEST_F(SaverTest, HandOverToAMissingProgramSaysWhichOne) {
-    auto host = MakeHost("/opt/x/calidor.scr", {"/s"});
+TEST_F(SaverTest, HandOverToAMissingProgramIsShownByTheRunnerThenTheCopyCloses) {
+    auto host = MakeHost("/opt/x/calidor.scr", {"/s", "1234"});
     host->DataPath = sandbox.Dir() / "nowhere/";
     host->AppName = "calidor";
-    try {
-        host->StartAsProgram();
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), ("TGLScreenSaver.StartAsProgram error: run " + host->DataPath + "calidor /s").c_str());
-    }
+    EXPECT_NO_THROW(host->StartAsProgram());
+    std::string program = host->DataPath + "calidor";
+    std::string shown = "TExecutePro.ProcessExecute error:  CommandLine: " + program +
+                        " /s 1234 DefaultDirectory: " + host->DataPath + " Message: No such file or directory";
+    EXPECT_EQ(boxes, (std::vector<calidor::test::Box>{{"", shown}}));
+    EXPECT_TRUE(app.Terminated());
     platform::SetProcessPriority(ProcessPriority::Normal);
 }
 

@@ -84,6 +84,21 @@ TEST(RunMode, BadWindowNumbersRaise) {
     }
 }
 
+TEST(RunMode, APreviewWithoutAWindowToDrawIntoRaises) {
+    const std::vector<std::string> params[] = {{"/p"}, {"/p", "0"}, {"/p:0"}, {"/l"}, {"-window-id", "0"}, {"-root"}};
+    for (const std::vector<std::string>& p : params) {
+        TCommandLine cl{".SCR", p, {}, 0, 0};  // no foreground window, no desktop window
+        try {
+            DecideRunMode(cl);
+            ADD_FAILURE() << p[0] << " raised nothing";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), kNoPreviewWindowText) << p[0];
+        }
+    }
+    TCommandLine ownWindow{".EXE", {"-window"}, {}, 0, 0};
+    EXPECT_EQ(DecideRunMode(ownWindow).XScreenSaver, TXScreenSaverKind::xsWindow);
+}
+
 TEST(RunMode, ProgramExtension) {
     EXPECT_EQ(ProgramExtensionOf("/usr/bin/calidor"), ".EXE");
     EXPECT_EQ(ProgramExtensionOf("/home/u/Fire.Saver.scr"), ".SCR");

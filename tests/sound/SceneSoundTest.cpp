@@ -185,6 +185,7 @@ TEST_F(SceneSounds, SettingsRoundTripUnderTheirNames) {
     host.settings.clear();
     scene->scene->SaveSettings();
     saved["Sounds Active"] = "-1";  // the crackle plays: the output is open now
+    saved["FPS"] = "0";             // the root scene's own setting
     EXPECT_EQ(host.settings, saved);
 }
 

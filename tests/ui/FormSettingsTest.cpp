@@ -11,13 +11,20 @@
 #include "scene/SceneTextures.h"
 #include "platform/Session.h"
 #include "platform/Settings.h"
+#include "core/Error.h"
 #include "platform/Window.h"
 #include "scene/SceneText.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace calidor;
@@ -291,6 +298,44 @@ TEST_F(FormTest, OkStoresTheFlameAndTheNextStartShowsIt) {
     EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, 1);
 }
 
+TEST_F(FormTest, StoredValuesThatCannotBeUsedGiveTheDefaultOrTheNearestInRange) {
+    struct Case {
+        std::string stored;
+        int32_t width, decay, rate, color;
+    } cases[] = {
+        // No numbers (nor scene settings that are): the flame's own values.
+        {"FlameWidth=abc\nFlameDecay=99999999999\nBurningRate=\\x00\nFlameColorIndex=x\n"
+         "Textures MipMap=maybe\nFLAMEA.jpg LoadFromFile=maybe\n",
+         254, 2, 5, 0},
+        // Beyond the controls: their nearest end.
+        {"FlameWidth=2147483647\nFlameDecay=-2147483648\nBurningRate=2147483647\nFlameColorIndex=2147483647\n", 254,
+         1, 10, 2},
+        {"FlameWidth=-2147483648\nFlameDecay=6\nBurningRate=0\nFlameColorIndex=-1\n", 120, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        WriteText(SettingsFile(), c.stored);
+        for (Message stale; PeekMessage(stale);) {
+        }
+        TApplication application;  // each start has a loop of its own
+        auto form = MakeForm(application);
+        form->Show();
+        RunUntilDrawn(application, *form);
+        EXPECT_TRUE(boxes.empty()) << c.stored;
+        TFlame2D& flame = *form->Flame();
+        EXPECT_EQ(flame.FlameWidth(), c.width) << c.stored;
+        EXPECT_EQ(flame.FlameDecay, c.decay) << c.stored;
+        EXPECT_EQ(flame.GetBurningRate(), c.rate) << c.stored;
+        EXPECT_EQ(form->FlameColorIndex, c.color) << c.stored;
+        EXPECT_EQ(form->ComboBoxFlameColor.ItemIndex, c.color) << c.stored;
+        // OK stores what the form shows.
+        form->ButtonClick(TFormButton::fbOk);
+        auto key = SettingsKey::OpenForRead("Software\\Quenwick Software\\Calidor 1");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->ReadString("FlameWidth"), std::to_string(c.width));
+        EXPECT_EQ(key->ReadString("FlameColorIndex"), std::to_string(c.color));
+    }
+}
+
 TEST_F(FormTest, SwapFlagIsHonouredBeforeTheColour) {
     WriteText(SettingsFile(), "EnableSwapPalBytes=-1\nFlameColorIndex=0\n");
     auto form = MakeForm();
@@ -381,6 +426,41 @@ TEST_F(FormTest, TheFormIsCentredAndSized) {
     TPoint at = CenterFormPosition(screen.width, screen.height, bounds.Width, bounds.Height);
     EXPECT_EQ(bounds.Left, screen.left + at.X);
     EXPECT_EQ(bounds.Top, screen.top + at.Y);
+}
+
+// The top-level X windows of this process (tests running beside it share
+// the X server).
+int OwnWindows() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return -1;
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            found += items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return found;
+}
+
+TEST_F(FormTest, ACommandLineTheHostRefusesLeavesNoWindowBehind) {
+    int before = OwnWindows();
+    EXPECT_THROW(MakeForm({"/p"}), Error);      // no window to draw into
+    EXPECT_THROW(MakeForm({"/p", "12x"}), Error);  // a window number that is no number
+    EXPECT_EQ(OwnWindows(), before) << "a form window outlived its form";
+    EXPECT_EQ(app.MainForm, nullptr);
 }
 
 TEST_F(FormTest, HiddenInAFullScreenRun) {
@@ -485,4 +565,42 @@ TEST_F(FormTest, TheScenesSettingsAreStoredWithTheForms) {
     EXPECT_NE(stored.find("Textures Quality=Low"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Textures ColorBit=32bit"), std::string::npos) << stored;
     EXPECT_NE(stored.find("FLAMEA.jpg LoadFromFile=0"), std::string::npos) << stored;
+}
+
+TEST_F(FormTest, AFlameThatDidNotChangeIsNeitherCopiedNorSent) {
+    auto form = MakeForm();
+    form->Show();
+    RunUntilDrawn(*form);
+    TFlame2D& flame = *form->Flame();
+    ASSERT_NE(form->FlameTexture()->GLTexture(), nullptr);
+    TGLTexture& texture = *form->FlameTexture()->GLTexture();
+    // Marks the texture's pixel buffer; a copy (and only a copy, before each
+    // upload) overwrites the mark.
+    auto mark = [&] { std::fill_n(texture.Data(), texture.ImageSize(), uint8_t(0xAB)); };
+    auto copied = [&] {
+        return !std::all_of(texture.Data(), texture.Data() + texture.ImageSize(), [](uint8_t b) { return b == 0xAB; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float delta;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"a frame without a step", [] {}, 0.0f, false},
+        {"a frame with steps", [] {}, 0.05f, true},
+        {"the decay alone (it acts at the next step)", [&] { flame.FlameDecay = 4; }, 0.0f, false},
+        {"a new colour", [&] { form->SetFlameColor(2); }, 0.0f, true},
+        {"a new width", [&] { flame.SetFlameWidth(200); }, 0.0f, true},
+        {"then nothing again", [] {}, 0.0f, false},
+        // Pixels written by another hand (a new buffer) are replaced once.
+        {"a new buffer", [&] { texture.AllocateData(); }, 0.0f, true},
+        {"and then nothing", [] {}, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        mark();
+        form->UpdateFlame(c.delta);
+        EXPECT_EQ(copied(), c.copies) << c.what;
+    }
 }

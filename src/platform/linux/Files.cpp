@@ -1,7 +1,9 @@
 // Whole-file reads and atomic replacement on Linux (see Files.h).
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,24 @@ public:
 private:
     int fd_;
 };
+
+// A replacement writes "<file>.tmp<process id>-<counter>" first.
+constexpr const char* kTemporaryMark = ".tmp";
+
+std::string FolderOf(const std::string& fileName) {
+    size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// The process that wrote a temporary file of `fileName`; 0 when `name` is none.
+pid_t TemporaryFileOwner(const std::string& fileName, const std::string& name) {
+    std::string prefix = fileName.substr(fileName.rfind('/') + 1) + kTemporaryMark;
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    size_t dash = name.find('-', prefix.size());
+    std::string digits = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return 0;
+    return pid_t(std::stol(digits));
+}
 
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -72,14 +92,13 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName) {
 
 int ReplaceFileContents(const std::string& fileName, std::string_view text) {
     static std::atomic<unsigned> counter{0};
-    size_t slash = fileName.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+    std::string folder = FolderOf(fileName);
     struct stat old {};
     bool hadFile = stat(fileName.c_str(), &old) == 0;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temporary = fileName + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return errno;
     }
@@ -97,6 +116,18 @@ int ReplaceFileContents(const std::string& fileName, std::string_view text) {
     Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) fsync(dir.get());
     return 0;
+}
+
+void RemoveAbandonedReplacements(const std::string& fileName) {
+    std::string folder = FolderOf(fileName);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        pid_t owner = TemporaryFileOwner(fileName, entry->d_name);
+        // A process that no longer exists cannot finish its replacement.
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& fileName) {

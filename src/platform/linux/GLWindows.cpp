@@ -204,6 +204,13 @@ void GLSurfaceWindow::Destroy() {
                 unmapped.xunmap.display = display;
                 unmapped.xunmap.event = unmapped.xunmap.window = Window(xwindow_);
                 XPutBackEvent(display, &unmapped);
+            } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+                // SDL takes a full-screen window out of full screen before it
+                // destroys it and, while the window is mapped, waits up to
+                // 100 ms for a window manager to move it (without one, all of
+                // them). Withdrawn first, the window has nothing to wait for.
+                XWithdrawWindow(display, xwindow_, DefaultScreen(display));
+                XSync(display, False);
             }
             SDL_DestroyWindow(window);
         }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/VideoModes.h"
 #include "platform/linux/GLXInternal.h"
 
 namespace calidor::platform {
@@ -74,6 +75,27 @@ void GetClientSize(DeviceContext dc, int& width, int& height) {
         width = attributes.width;
         height = attributes.height;
     }
+}
+
+int RefreshRate(DeviceContext dc) {
+    if (!dc) return 0;
+    int x = 0, y = 0;
+    XWindowAttributes attributes{};
+    {
+        XErrorTrap trap(dc->display);
+        ::Window child = 0;
+        if (!XGetWindowAttributes(dc->display, dc->window, &attributes) || trap.Failed()) return 0;
+        if (!XTranslateCoordinates(dc->display, dc->window, attributes.root, 0, 0, &x, &y, &child) || trap.Failed())
+            return 0;
+    }
+    const int middleX = x + attributes.width / 2, middleY = y + attributes.height / 2;
+    const std::vector<WindowBounds> monitors = AllMonitorBounds();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const WindowBounds& m = monitors[i];
+        if (middleX >= m.left && middleX < m.left + m.width && middleY >= m.top && middleY < m.top + m.height)
+            return MonitorRefreshRate(int(i));
+    }
+    return MonitorRefreshRate(0);
 }
 
 std::unique_ptr<NativeGLWindow> NativeGLWindow::Create(int width, int height, unsigned long visualId) {

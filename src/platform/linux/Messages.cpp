@@ -183,6 +183,21 @@ void PostMessage(WindowHandle hwnd, uint32_t message, uintptr_t wParam, intptr_t
 
 void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, uintptr_t(exitCode), 0); }
 
+bool QuitRequested() {
+    auto holdsQuit = [](const std::deque<Message>& queue) {
+        return std::any_of(queue.begin(), queue.end(), [](const Message& msg) { return msg.message == WM_QUIT; });
+    };
+    {
+        std::lock_guard lock(Posted().mutex);
+        if (holdsQuit(Posted().messages)) return true;
+    }
+    if (holdsQuit(Input().messages)) return true;
+    if (!EventsRunning()) return false;
+    // Pumping turns a signal received meanwhile into SDL's quit event.
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 intptr_t DispatchMessage(const Message& msg) {
     if (msg.hwnd == 0) return 0;
     WindowRecord* record = WindowRegistry::Instance().Find(msg.hwnd);

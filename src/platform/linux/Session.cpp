@@ -2,6 +2,8 @@
 #include "platform/Session.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -32,6 +34,19 @@ void RestartCallsAfterSignals() {
     }
 }
 
+// SDL ends a wait for events by sending a client message to one of its
+// windows. When that window is destroyed meanwhile (a preview whose host
+// window went), the server's refusal is read only when SDL closes that
+// connection at the end, under the error handler that was in force when SDL
+// started, and Xlib's default would end the process there. A message to a
+// window that is gone means nothing: that error is ignored, every other goes
+// to the handler that was there before.
+XErrorHandler gHandlerBefore = nullptr;
+int IgnoreMessagesToGoneWindows(Display* display, XErrorEvent* event) {
+    if (event->request_code == X_SendEvent && event->error_code == BadWindow) return 0;
+    return gHandlerBefore != nullptr ? gHandlerBefore(display, event) : 0;
+}
+
 }  // namespace
 
 uint32_t WakeEventType() { return gWakeEvent; }
@@ -54,6 +69,7 @@ PlatformSession::PlatformSession() {
     // a driver without a screen, so a display that cannot be opened is
     // reported as such. SDL_VIDEODRIVER still overrides this.
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (gHandlerBefore == nullptr) gHandlerBefore = XSetErrorHandler(IgnoreMessagesToGoneWindows);
     gDisplay = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     gDisplayError = gDisplay ? "" : SDL_GetError();
     gWakeEvent = SDL_RegisterEvents(1);

@@ -176,7 +176,8 @@ enum class ReadResult { Ok, Missing, Failed };
 
 // Reads the whole file; on failure `error` holds the reason.
 ReadResult ReadWholeFile(const std::string& fileName, std::string& text, std::string& error) {
-    FileDescriptor fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: opening a FIFO would otherwise wait for a writer.
+    FileDescriptor fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         error = SystemText(errno);
@@ -233,6 +234,8 @@ int ReplaceFile(const std::string& fileName, std::string_view text) {
 
 }  // namespace
 
+void RemoveAbandonedSaves(std::string_view keyPath) { RemoveAbandonedReplacements(SettingsFileName(keyPath)); }
+
 std::string SettingsFileName(std::string_view keyPath) {
     std::string relative;
     while (!keyPath.empty()) {
@@ -280,6 +283,10 @@ std::optional<std::string> SettingsKey::ReadString(std::string_view name) const 
 }
 
 void SettingsKey::WriteString(std::string_view name, std::string_view value) {
+    WriteStrings({{std::string(name), std::string(value)}});
+}
+
+void SettingsKey::WriteStrings(const std::vector<std::pair<std::string, std::string>>& changes) {
     auto fail = [&](const std::string& reason) {
         throw Error("Settings could not be saved to " + fileName_ + ": " + reason);
     };
@@ -296,9 +303,11 @@ void SettingsKey::WriteString(std::string_view name, std::string_view value) {
     case ReadResult::Missing:
         break;
     }
-    auto it = FindValue(values, name);
-    if (it == values.end()) values.emplace_back(std::string(name), std::string(value));
-    else it->second = std::string(value);
+    for (const auto& [name, value] : changes) {
+        auto it = FindValue(values, name);
+        if (it == values.end()) values.emplace_back(name, value);
+        else it->second = value;
+    }
     if (int code = ReplaceFile(fileName_, FormatText(keyPath_, values))) fail(SystemText(code));
     values_ = std::move(values);
 }

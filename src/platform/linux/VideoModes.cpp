@@ -179,6 +179,13 @@ WindowBounds MonitorBounds(int index) {
     return ScreenBounds();
 }
 
+int MonitorRefreshRate(int index) {
+    SDL_DisplayMode mode;
+    if (VideoRunning() && index >= 0 && index < SDL_GetNumVideoDisplays() && SDL_GetCurrentDisplayMode(index, &mode) == 0)
+        return std::max(mode.refresh_rate, 0);
+    return 0;
+}
+
 std::vector<WindowBounds> AllMonitorBounds() {
     std::vector<WindowBounds> monitors;
     int count = VideoRunning() ? SDL_GetNumVideoDisplays() : 0;
