@@ -21,6 +21,7 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneTextures.h"
 #include "sound/SoundClasses.h"
+#include "ui/FAdvancedSettings.h"
 
 namespace calidor {
 
@@ -37,11 +38,6 @@ constexpr const char* kArchiveName = "data.rfa";
 constexpr const char* kTexturesPath = "Textures";
 constexpr const char* kFlameTexturePath = "Textures/FLAMEA.jpg";
 
-// The dialogs' font: Arial bold (a metric-compatible face where Arial is
-// missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
-// by the whole line rather than the em.
-constexpr const char* kFontFamily = "Arial";
-constexpr float kFontPixels = 13.0f;
 // The form's controls are painted after input and otherwise this often.
 constexpr uint32_t kRepaintMs = 250;
 
@@ -223,6 +219,7 @@ void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& cl
 TFormSettings::~TFormSettings() { Release(); }
 
 void TFormSettings::Release() {
+    FAdvanced.reset();  // it edits the host and the scene
     if (FHost) FHost->Stop();
     FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
@@ -237,6 +234,7 @@ void TFormSettings::WireHandlers() {
     TGLScreenSaver& host = *FHost;
     host.OnStart = [this] { LoadScene(); };
     host.OnStop = [this] {
+        FAdvanced.reset();
         FFlame.reset();
         FreeScene();
     };
@@ -528,8 +526,33 @@ void TFormSettings::ButtonClick(TFormButton button) {
         Close();
         break;
     case TFormButton::fbAdvanced:
-        break;  // the advanced dialog comes later; its button stays disabled
+        OpenAdvancedSettings();
+        break;
     }
+}
+
+void TFormSettings::OpenAdvancedSettings() {
+    if (FAdvanced) return;
+    FAdvanced = std::make_unique<TFormAdvancedSettings>(*FHost, FScene.get(), FSceneIndex);
+    SetEnabled(false);
+    try {
+        FAdvanced->Show(FHandle, Bounds(), FLook);
+    } catch (...) {
+        FAdvanced.reset();
+        SetEnabled(true);
+        throw;
+    }
+}
+
+void TFormSettings::CloseAdvancedSettings() {
+    std::unique_ptr<TFormAdvancedSettings> dialog = std::move(FAdvanced);
+    struct Enable {  // the form works again however this ends
+        TFormSettings& form;
+        ~Enable() { form.SetEnabled(true); }
+    } enable{*this};
+    if (dialog->ModalResult() != TModalResult::mrOk) return;
+    dialog->Apply();
+    SetSceneIndex(dialog->ComboBoxScene.ItemIndex);
 }
 
 // --- OpenGL ---
@@ -584,8 +607,9 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
             if ((msg.wParam & 0xFFF0) == command) return 0;
         return DefWindowProc(msg);
     case WM_CLOSE:
-        // The window manager's close button: as "Cancel".
-        ButtonClick(TFormButton::fbCancel);
+        // The window manager's close button: as "Cancel", unless the
+        // advanced dialog is open over the form.
+        if (!FAdvanced) ButtonClick(TFormButton::fbCancel);
         return 0;
     case WM_DESTROY:
         FHandle = 0;
@@ -610,7 +634,12 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
 }
 
 void TFormSettings::PaintControls() {
-    if (FEventsCleared || !Visible() || FHost->FullScreen()) return;
+    if (FEventsCleared) return;
+    if (FAdvanced) {
+        FAdvanced->PaintControls();
+        if (FAdvanced->ModalResult() != TModalResult::mrNone) CloseAdvancedSettings();
+    }
+    if (!Visible() || FHost->FullScreen()) return;
     // ImGui needs a few frames to follow an input (a press, its release, a
     // drop-down list measuring itself); a slow beat catches everything else.
     uint32_t now = TimeGetTime();
@@ -618,9 +647,7 @@ void TFormSettings::PaintControls() {
     FDirtyFrames = std::max(FDirtyFrames - 1, 0);
     FLastPaint = now;
     if (!FSurface) {
-        FSurface = DialogSurface::Create(FHandle, FindFontFile(kFontFamily, true), kFontPixels);
-        FSurface->MakeCurrent();
-        ApplySkin(ImGui::GetStyle());
+        FSurface = CreateDialogSurface(FHandle, SkinLook());
     }
     FSurface->NewFrame();
     DrawControls();
@@ -656,7 +683,7 @@ void TFormSettings::DrawControls() {
 
     GroupBox("Advanced Options", kGroupAdvanced);
     WrappedText(AdvancedText, kAdvancedText.Offset(kGroupAdvanced));
-    if (Button("Advanced...", kButtonAdvanced.Offset(kGroupAdvanced), nullptr, false))
+    if (Button("Advanced...", kButtonAdvanced.Offset(kGroupAdvanced)))
         FPendingClick = TFormButton::fbAdvanced;
 
     GroupBox("Flame Width", kGroupWidth);

@@ -21,6 +21,7 @@
 namespace calidor {
 
 class TFlame2D;
+class TFormAdvancedSettings;
 class TFormSceneHost;
 class TMainScene;
 class TSceneTexture;
@@ -117,6 +118,8 @@ public:
     // Windows, only once the keyboard has been used.
     TFormControl FocusedControl() const { return FFocus; }
     bool FocusShown() const { return FFocusShown; }
+    // The advanced dialog while it is open (the form is disabled meanwhile).
+    TFormAdvancedSettings* AdvancedSettings() { return FAdvanced.get(); }
     // The look the advanced dialog takes over, recorded when the form shows.
     const TDialogLook& Look() const { return FLook; }
     const std::string& Caption() const { return FCaption; }
@@ -177,6 +180,10 @@ private:
     void FallBackFromUserScene(const std::string& reason);
     // The scene's settings from the store (plain names).
     void LoadSceneSettings();
+    // "Advanced...": the advanced dialog opens over the disabled form.
+    void OpenAdvancedSettings();
+    // The dialog was closed: its values apply on "OK"; the form works again.
+    void CloseAdvancedSettings();
     void DrawControls();
     bool Visible() const;
     void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
@@ -193,6 +200,7 @@ private:
     TSceneTextureList* FTextures = nullptr;
     TSceneTexture* FFlameTexture = nullptr;
     std::unique_ptr<platform::DialogSurface> FSurface;
+    std::unique_ptr<TFormAdvancedSettings> FAdvanced;
     int32_t FSceneIndex = 0;
     std::string FUserSceneFile;
     bool FUserSceneChecked = false;  // its first frame has asked for its files

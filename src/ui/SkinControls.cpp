@@ -4,13 +4,22 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "platform/DialogSurface.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 
 namespace calidor {
 
 namespace {
+
+// The dialogs' font: Arial bold (a metric-compatible face where Arial is
+// missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
+// by the whole line rather than the em.
+constexpr const char* kFontFamily = "Arial";
+constexpr float kFontPixels = 13.0f;
 
 ImVec4 Color(unsigned rgb, float alpha = 1.0f) {
     return ImVec4(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
@@ -139,6 +148,13 @@ void ApplySkin(ImGuiStyle& style) {
     style.PopupBorderSize = 1;
     style.ItemSpacing = ImVec2(4, 4);
     style.DisabledAlpha = 0.45f;
+}
+
+std::unique_ptr<platform::DialogSurface> CreateDialogSurface(platform::WindowHandle window, const TDialogLook& look) {
+    auto surface = platform::DialogSurface::Create(window, platform::FindFontFile(kFontFamily, true), kFontPixels);
+    surface->MakeCurrent();
+    (look.Skin ? look.Skin : ApplySkin)(ImGui::GetStyle());
+    return surface;
 }
 
 void GroupBox(const char* caption, const TBounds& b) {
@@ -305,6 +321,32 @@ bool ColorSwatch(const char* id, const TBounds& b, unsigned rgb, bool enabled) {
                                             ImVec2(float(b.Width), float(b.Height)));
     ImGui::EndDisabled();
     return clicked;
+}
+
+TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb) {
+    if (!open) return TChooserResult::crNone;
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    TChooserResult result = TChooserResult::crNone;
+    if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
+        ImVec4 chosen = Color(rgb);
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::ColorPicker3("##picker", &chosen.x, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoAlpha))
+            rgb = (unsigned(std::lround(chosen.x * 255)) << 16) | (unsigned(std::lround(chosen.y * 255)) << 8) |
+                  unsigned(std::lround(chosen.z * 255));
+        if (ImGui::Button("OK", ImVec2(72, 25))) result = TChooserResult::crOk;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(72, 25))) result = TChooserResult::crCancel;
+        if (result != TChooserResult::crNone) {
+            open = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar();
+    return result;
 }
 
 bool ControlTaken() { return ImGui::IsItemActivated(); }

@@ -5,12 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Messages.h"
 
 struct ImGuiStyle;
 
 namespace calidor {
+
+namespace platform {
+class DialogSurface;
+}
 
 struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -90,6 +97,10 @@ struct TDialogLook {
 // The look of the dialogs drawn in this skin.
 TDialogLook SkinLook();
 
+// The surface a dialog's window is drawn on: Dear ImGui in the dialogs' font
+// (Arial bold, or a face of the same measures), styled by the look's skin.
+std::unique_ptr<platform::DialogSurface> CreateDialogSurface(platform::WindowHandle window, const TDialogLook& look);
+
 // --- Drawing; call between ImGui's NewFrame and Render, inside one window
 // that covers the client area from (0, 0) ---
 // A frame with the caption set into its top edge.
@@ -110,6 +121,12 @@ bool CheckBox(const char* caption, const TBounds& bounds, bool& checked, bool en
 TCheckListBox::TChange CheckListBox(const char* id, const TBounds& bounds, TCheckListBox& box, bool enabled = true);
 // A swatch of the colour (0xRRGGBB); true when clicked.
 bool ColorSwatch(const char* id, const TBounds& bounds, unsigned rgb, bool enabled = true);
+// The colour chooser: a small modal window with a colour picker, "OK" and
+// "Cancel", opened while `open` is true over the dialog's window. `rgb` is
+// the colour being chosen (0xRRGGBB). Returns crOk or crCancel when the user
+// closed it this frame (`open` turns false), else crNone.
+enum class TChooserResult { crNone, crOk, crCancel };
+TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb);
 // True when clicked; `hint` shows while the mouse rests on it.
 bool Button(const char* caption, const TBounds& bounds, const char* hint = nullptr, bool enabled = true);
 // Whether the mouse took hold of the control drawn last (it gets the keyboard then).

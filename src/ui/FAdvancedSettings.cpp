@@ -1,0 +1,573 @@
+// TFormAdvancedSettings (see FAdvancedSettings.h).
+#include "ui/FAdvancedSettings.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/DisplayControl.h"
+#include "app/GLScreenSaver.h"
+#include "app/GLWindow.h"
+#include "clock/GLClock.h"
+#include "core/Convert.h"
+#include "gl/CustomOpenGL.h"
+#include "platform/Clock.h"
+#include "platform/DialogSurface.h"
+#include "platform/Window.h"
+#include "scene/MainScene.h"
+#include "scene/SceneTextures.h"
+#include "sound/SoundClasses.h"
+#include "ui/FSettings.h"
+
+namespace calidor {
+
+using namespace platform;
+
+namespace {
+
+using TControl = TAdvancedControl;
+
+// The dialog is painted after input and otherwise this often.
+constexpr uint32_t kRepaintMs = 250;
+
+// --- Layout (client pixels; controls inside a group are placed relative to it) ---
+constexpr TBounds kGroupGraphic{10, 6, 227, 263};
+constexpr TBounds kGroupSystem{242, 6, 171, 59};
+constexpr TBounds kGroupPower{242, 70, 171, 96};
+constexpr TBounds kGroupClock{242, 172, 171, 97};
+constexpr TBounds kGroupSound{10, 272, 403, 93};
+constexpr TBounds kButtonOk{260, 370, 72, 25};
+constexpr TBounds kButtonCancel{338, 370, 72, 25};
+
+// Graphic options: a label column and a list column.
+constexpr int kGraphicLabelX = 8;
+constexpr TBounds kComboDepth{88, 20, 131, 22};
+constexpr TBounds kComboResolution{88, 46, 131, 22};
+constexpr TBounds kCheckDesktop{8, 72, 211, 20};
+constexpr TBounds kComboMonitors{88, 98, 131, 22};
+constexpr TBounds kComboRenderer{88, 124, 131, 22};
+constexpr TBounds kComboTextures{88, 150, 131, 22};
+constexpr TBounds kComboQuality{88, 176, 131, 22};
+constexpr TBounds kCheckWaitSync{8, 204, 211, 20};
+constexpr TBounds kCheckFPS{8, 228, 211, 20};
+// System options.
+constexpr TBounds kCheckMouseMove{8, 16, 155, 18};
+constexpr TBounds kCheckRunAsProg{8, 36, 155, 18};
+// Power management and clock: labels left, lists right.
+constexpr int kSmallLabelX = 8;
+constexpr TBounds kComboMonitorOff{76, 20, 87, 22};
+constexpr TBounds kComboPowerOff{76, 46, 87, 22};
+constexpr TBounds kCheckFixedFPS{8, 72, 155, 20};
+constexpr TBounds kComboClockMode{76, 20, 87, 22};
+constexpr TBounds kShapeColor{76, 48, 87, 16};
+constexpr TBounds kCheckBlinkingDots{8, 72, 155, 20};
+// Sound options: the check list left, the selected sound's volume right.
+constexpr TBounds kCheckListSounds{8, 34, 180, 52};
+constexpr TBounds kTrackVolume{200, 56, 195, 21};
+// Beside the buttons: the built-in scene.
+constexpr TBounds kComboScene{56, 371, 150, 22};
+
+// Where each control the keyboard works lies, in TAdvancedControl's order.
+constexpr TBounds kControlBounds[] = {
+    kComboDepth.Offset(kGroupGraphic),      kComboResolution.Offset(kGroupGraphic),
+    kCheckDesktop.Offset(kGroupGraphic),    kComboMonitors.Offset(kGroupGraphic),
+    kComboRenderer.Offset(kGroupGraphic),   kComboTextures.Offset(kGroupGraphic),
+    kComboQuality.Offset(kGroupGraphic),    kCheckWaitSync.Offset(kGroupGraphic),
+    kCheckFPS.Offset(kGroupGraphic),        kCheckMouseMove.Offset(kGroupSystem),
+    kCheckRunAsProg.Offset(kGroupSystem),   kComboMonitorOff.Offset(kGroupPower),
+    kComboPowerOff.Offset(kGroupPower),     kCheckFixedFPS.Offset(kGroupPower),
+    kComboClockMode.Offset(kGroupClock),    kShapeColor.Offset(kGroupClock),
+    kCheckBlinkingDots.Offset(kGroupClock), kCheckListSounds.Offset(kGroupSound),
+    kTrackVolume.Offset(kGroupSound),       kComboScene,
+    kButtonOk,                              kButtonCancel};
+static_assert(std::size(kControlBounds) == size_t(TControl::acCancel) + 1);
+
+// Fills a list and selects the item nearest to `index` (nothing in an empty list).
+template <typename Items>
+void Fill(TComboBox& box, const Items& items, int index) {
+    box.Items.assign(std::begin(items), std::end(items));
+    box.ItemIndex = box.Items.empty() ? -1 : std::clamp(index, 0, int(box.Items.size()) - 1);
+}
+
+const std::string& Selected(const TComboBox& box) {
+    static const std::string none;
+    return box.ItemIndex >= 0 && box.ItemIndex < int(box.Items.size()) ? box.Items[size_t(box.ItemIndex)] : none;
+}
+
+// The swatch keeps the clock colour's red in its low byte; the skin draws 0xRRGGBB.
+unsigned SwatchToRGB(unsigned color) {
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+unsigned RGBToSwatch(unsigned rgb) { return SwatchToRGB(rgb); }
+
+// A label's top for a list at `list` (the text sits on the list's middle).
+int LabelTop(const TBounds& list) { return list.Top + (list.Height - 15) / 2; }
+
+}  // namespace
+
+// --- Opening ---
+
+TFormAdvancedSettings::TFormAdvancedSettings(TGLScreenSaver& host, TMainScene* scene, int32_t sceneIndex)
+    : FHost(host), FScene(scene) {
+    if (scene) {
+        FClock = dynamic_cast<TGLClock*>(scene->FindObject(ClockPath));
+        FTextures = dynamic_cast<TSceneTextureList*>(scene->FindObject(TexturesPath));
+        FSounds = dynamic_cast<TSceneSoundList*>(scene->FindObject(SoundsPath));
+    }
+    if (TGLDisplay* display = host.Display()) {
+        Fill(ComboBoxDepth, display->DepthNames(), display->DepthIndex());
+        Fill(ComboBoxResolution, display->SizeNames(), display->SizeIndex());
+        CheckBoxDesktop = display->DesktopOnly();
+    }
+
+    TCustomOpenGL& gl = host.OpenGL();
+    const TRenderMode mode = gl.RenderMode();
+    Fill(ComboBoxRenderer, RendererItems, int(mode));
+    if (mode != rmOpenGL && mode != rmDirectX) ComboBoxRenderer.ItemIndex = -1;  // the generic renderer
+    CheckBoxWaitSync = gl.WaitSync();
+    if (FTextures) {
+        Fill(ComboBoxTextures, TextureItems, int(FTextures->ColorBit()));
+        Fill(ComboBoxQuality, QualityItems, int(FTextures->Quality()));
+    } else {
+        Fill(ComboBoxTextures, TextureItems, -1);
+        Fill(ComboBoxQuality, QualityItems, -1);
+        ComboBoxTextures.ItemIndex = ComboBoxQuality.ItemIndex = -1;
+    }
+
+    Fill(ComboBoxPowerOff, PowerTimeItems, host.PowerOffIndex());
+    Fill(ComboBoxMonitorOff, PowerTimeItems, host.MonitorOffIndex());
+    CheckBoxMouseMove = host.MouseMoveExit;
+    CheckBoxRunAsProg = host.RunAsProgram;
+    CheckBoxFixedFPS = host.FixedFPS;
+
+    Fill(ComboBoxClockMode, ClockModeItems, FClock ? FClock->Mode() : 0);
+    if (FClock) {
+        CheckBoxBlinkingDots = FClock->BlinkingDots;
+        ShapeColor = FClock->Color & 0xFFFFFF;
+    } else {
+        ComboBoxClockMode.ItemIndex = -1;
+    }
+    CheckBoxFPS = scene && scene->ShowFPS();
+
+    // Primary Monitor, 1 - Monitor ... n - Monitor, Dual View, Virtual Desktop.
+    FMonitorCount = std::max(host.MonitorCount(), 1);
+    std::vector<std::string> monitors{"Primary Monitor"};
+    for (int k = 1; k <= FMonitorCount; ++k) monitors.push_back(IntToStr(k) + " - Monitor");
+    monitors.push_back("Dual View");
+    monitors.push_back("Virtual Desktop");
+    Fill(ComboBoxMultiMonitors, monitors, host.Window() ? host.Window()->Monitor + 1 : 0);
+
+    if (FSounds) {
+        for (int i = 0; i < FSounds->Count(); ++i) {
+            CheckListBoxSounds.Items.push_back(FSounds->Item(i)->Name);
+            CheckListBoxSounds.Checked.push_back(FSounds->Item(i)->Visible());
+        }
+        if (!CheckListBoxSounds.Items.empty()) CheckListBoxSounds.ItemIndex = 0;
+    }
+    FillSoundLabels();
+
+    std::vector<std::string> scenes;
+    for (const TBuiltInScene& builtIn : BuiltInScenes) scenes.push_back(builtIn.Caption);
+    Fill(ComboBoxScene, scenes, sceneIndex);
+}
+
+TFormAdvancedSettings::~TFormAdvancedSettings() {
+    FSurface.reset();
+    if (FHandle != 0) DestroyWindow(FHandle);
+}
+
+void TFormAdvancedSettings::FillSoundLabels() {
+    const int at = CheckListBoxSounds.ItemIndex;
+    TSceneSound* sound = FSounds && at >= 0 && at < FSounds->Count() ? FSounds->Sound(at) : nullptr;
+    if (sound) {
+        TrackBarSoundVolume.SetPosition(sound->BaseVolume());
+        LabelVolume = sound->Name + " Volume";
+    } else {
+        LabelVolume = "Volume";
+    }
+    LabelSoundVolume = IntToStr(TrackBarSoundVolume.Position());
+}
+
+// --- Change handlers ---
+
+void TFormAdvancedSettings::DepthChanged() {
+    TGLDisplay* display = FHost.Display();
+    if (!display || display->DesktopOnly() || ComboBoxDepth.ItemIndex < 0) return;
+    const TScreenMode& current = display->FullScreenMode();
+    TScreenMode mode(current.Width(), current.Height(), current.ColorDepth());
+    mode.SetDepthName(Selected(ComboBoxDepth));
+    display->SetFullScreenMode(mode);  // keeps a size this depth offers
+    Fill(ComboBoxResolution, display->SizeNames(), display->SizeIndex());
+}
+
+void TFormAdvancedSettings::ResolutionChanged() {
+    TGLDisplay* display = FHost.Display();
+    if (!display || display->DesktopOnly() || ComboBoxResolution.ItemIndex < 0) return;
+    const TScreenMode& current = display->FullScreenMode();
+    TScreenMode mode(current.Width(), current.Height(), current.ColorDepth());
+    mode.SetSizeText(Selected(ComboBoxResolution));
+    display->SetFullScreenMode(mode);
+}
+
+void TFormAdvancedSettings::DesktopClicked() {
+    TGLDisplay* display = FHost.Display();
+    if (!display) return;
+    display->SetDesktopOnly(CheckBoxDesktop);
+    Fill(ComboBoxDepth, display->DepthNames(), display->DepthIndex());
+    Fill(ComboBoxResolution, display->SizeNames(), display->SizeIndex());
+}
+
+void TFormAdvancedSettings::OpenColorChooser() {
+    FChooserRGB = SwatchToRGB(ShapeColor);
+    FChooserOpen = true;
+    Invalidate();
+}
+
+void TFormAdvancedSettings::ColorChosen(unsigned color) { ShapeColor = color & 0xFFFFFF; }
+
+void TFormAdvancedSettings::SoundVolumeChanged() {
+    LabelSoundVolume = IntToStr(TrackBarSoundVolume.Position());
+    const int at = CheckListBoxSounds.ItemIndex;
+    if (FSounds && at >= 0 && at < FSounds->Count())
+        if (TSceneSound* sound = FSounds->Sound(at)) sound->SetBaseVolume(TrackBarSoundVolume.Position());
+}
+
+void TFormAdvancedSettings::SoundsChecked() {
+    if (!FSounds) return;
+    for (int i = 0; i < FSounds->Count() && i < int(CheckListBoxSounds.Checked.size()); ++i)
+        FSounds->Item(i)->SetVisible(CheckListBoxSounds.Checked[size_t(i)]);
+}
+
+void TFormAdvancedSettings::SoundSelected() { FillSoundLabels(); }
+
+// --- "OK" ---
+
+void TFormAdvancedSettings::Apply() {
+    // Later changes of the ticks no longer reach the sounds.
+    FSounds = nullptr;
+
+    if (TGLDisplay* display = FHost.Display()) {
+        // While "Desktop Resolution" holds, the mode read is the desktop's own:
+        // nothing to keep.
+        if (!display->DesktopOnly()) {
+            const TScreenMode& current = display->FullScreenMode();
+            TScreenMode mode(current.Width(), current.Height(), current.ColorDepth());
+            mode.SetDepthName(Selected(ComboBoxDepth));
+            mode.SetSizeText(Selected(ComboBoxResolution));
+            display->SetFullScreenMode(mode);
+        }
+        display->SetDesktopOnly(CheckBoxDesktop);
+    }
+
+    // "Primary Monitor" -1, monitor k k - 1, "Dual View" and "Virtual Desktop"
+    // past the monitors: all but a single monitor's entry span the desktop.
+    const int32_t monitor = ComboBoxMultiMonitors.ItemIndex - 1;
+    if (FHost.Window()) FHost.Window()->Monitor = monitor;
+    // The alternative renderer only with the first entry; a list that shows
+    // no renderer (the generic one runs) leaves it as it is.
+    TCustomOpenGL& gl = FHost.OpenGL();
+    if (monitor >= 0) gl.SetRenderMode(rmOpenGL);
+    else if (ComboBoxRenderer.ItemIndex >= 0) gl.SetRenderMode(TRenderMode(ComboBoxRenderer.ItemIndex));
+
+    FHost.SetPowerOffIndex(std::max(ComboBoxPowerOff.ItemIndex, 0));
+    FHost.SetMonitorOffIndex(std::max(ComboBoxMonitorOff.ItemIndex, 0));
+
+    if (FClock) {
+        FClock->BlinkingDots = CheckBoxBlinkingDots;
+        FClock->SetMode(std::max(ComboBoxClockMode.ItemIndex, 0));
+        FClock->Color = (ShapeColor & 0xFFFFFF) | 0xFF000000u;
+    }
+
+    gl.SetWaitSync(CheckBoxWaitSync);
+
+    if (FTextures && ComboBoxTextures.ItemIndex >= 0 && ComboBoxQuality.ItemIndex >= 0) {
+        const auto colorBit = TTextureColorBit(ComboBoxTextures.ItemIndex);
+        const auto quality = TTextureQuality(ComboBoxQuality.ItemIndex);
+        const bool qualityChanged = quality != FTextures->Quality();
+        const bool colorBitChanged = colorBit != FTextures->ColorBit();
+        FTextures->SetColorBit(colorBit);
+        FTextures->SetQuality(quality);
+        // Another quality rebuilds every texture from its file when next used.
+        if (qualityChanged) FTextures->ReleaseTextures();
+        else if (colorBitChanged) FTextures->ApplyTextureSettings();
+    }
+
+    FHost.RunAsProgram = CheckBoxRunAsProg;
+    FHost.MouseMoveExit = CheckBoxMouseMove;
+    if (FScene) FScene->SetShowFPS(CheckBoxFPS);
+    FHost.FixedFPS = CheckBoxFixedFPS;
+}
+
+// --- Keyboard ---
+
+bool TFormAdvancedSettings::ControlEnabled(TControl control) const {
+    switch (control) {
+    case TControl::acDepth:
+    case TControl::acResolution: return ModeListsEnabled();
+    case TControl::acTextures:
+    case TControl::acQuality: return HasTextures();
+    case TControl::acClockMode:
+    case TControl::acColor:
+    case TControl::acBlinkingDots: return HasClock();
+    case TControl::acSounds:
+    case TControl::acVolume: return HasSounds() && !CheckListBoxSounds.Items.empty();
+    default: return true;
+    }
+}
+
+bool TFormAdvancedSettings::KeyDown(uint32_t key) {
+    if (FModalResult != TModalResult::mrNone || FChooserOpen || FListOpen) return false;
+    constexpr int count = int(std::size(kControlBounds));
+    if (key == VK_TAB) {
+        const int step = IsKeyDown(VK_SHIFT) ? count - 1 : 1;
+        int at = int(FFocus);
+        do at = (at + step) % count;
+        while (!ControlEnabled(TControl(at)));
+        FFocus = TControl(at);
+        FFocusShown = true;
+        Invalidate();
+        return true;
+    }
+    if (key == VK_ESCAPE) {
+        FModalResult = TModalResult::mrCancel;
+        return true;
+    }
+    if (key == VK_RETURN) {
+        FModalResult = FFocus == TControl::acCancel ? TModalResult::mrCancel : TModalResult::mrOk;
+        return true;
+    }
+    if (!ControlEnabled(FFocus)) return false;
+    // Each list and check box with its change handler.
+    struct TListOf {
+        TControl control;
+        TComboBox TFormAdvancedSettings::*box;
+        void (TFormAdvancedSettings::*changed)();
+    };
+    static constexpr TListOf kLists[] = {
+        {TControl::acDepth, &TFormAdvancedSettings::ComboBoxDepth, &TFormAdvancedSettings::DepthChanged},
+        {TControl::acResolution, &TFormAdvancedSettings::ComboBoxResolution,
+         &TFormAdvancedSettings::ResolutionChanged},
+        {TControl::acMonitors, &TFormAdvancedSettings::ComboBoxMultiMonitors, nullptr},
+        {TControl::acRenderer, &TFormAdvancedSettings::ComboBoxRenderer, nullptr},
+        {TControl::acTextures, &TFormAdvancedSettings::ComboBoxTextures, nullptr},
+        {TControl::acQuality, &TFormAdvancedSettings::ComboBoxQuality, nullptr},
+        {TControl::acMonitorOff, &TFormAdvancedSettings::ComboBoxMonitorOff, nullptr},
+        {TControl::acPowerOff, &TFormAdvancedSettings::ComboBoxPowerOff, nullptr},
+        {TControl::acClockMode, &TFormAdvancedSettings::ComboBoxClockMode, nullptr},
+        {TControl::acScene, &TFormAdvancedSettings::ComboBoxScene, nullptr}};
+    struct TCheckOf {
+        TControl control;
+        bool TFormAdvancedSettings::*box;
+    };
+    static constexpr TCheckOf kChecks[] = {{TControl::acDesktop, &TFormAdvancedSettings::CheckBoxDesktop},
+                                           {TControl::acWaitSync, &TFormAdvancedSettings::CheckBoxWaitSync},
+                                           {TControl::acFPS, &TFormAdvancedSettings::CheckBoxFPS},
+                                           {TControl::acMouseMove, &TFormAdvancedSettings::CheckBoxMouseMove},
+                                           {TControl::acRunAsProg, &TFormAdvancedSettings::CheckBoxRunAsProg},
+                                           {TControl::acFixedFPS, &TFormAdvancedSettings::CheckBoxFixedFPS},
+                                           {TControl::acBlinkingDots, &TFormAdvancedSettings::CheckBoxBlinkingDots}};
+    bool used = false;
+    for (const TListOf& list : kLists)
+        if (list.control == FFocus && (this->*list.box).HandleKey(key)) {
+            if (list.changed) (this->*list.changed)();
+            used = true;
+        }
+    for (const TCheckOf& check : kChecks)
+        if (check.control == FFocus && key == VK_SPACE) {
+            this->*check.box = !(this->*check.box);
+            if (FFocus == TControl::acDesktop) DesktopClicked();
+            used = true;
+        }
+    switch (FFocus) {
+    case TControl::acColor:
+        if (key == VK_SPACE) {
+            OpenColorChooser();
+            used = true;
+        }
+        break;
+    case TControl::acSounds:
+        switch (CheckListBoxSounds.HandleKey(key)) {
+        case TCheckListBox::TChange::lcCheck: SoundsChecked(); used = true; break;
+        case TCheckListBox::TChange::lcSelection: SoundSelected(); used = true; break;
+        case TCheckListBox::TChange::lcNone: break;
+        }
+        break;
+    case TControl::acVolume:
+        if (TrackBarSoundVolume.HandleKey(key)) {
+            SoundVolumeChanged();
+            used = true;
+        }
+        break;
+    case TControl::acOk:
+    case TControl::acCancel:
+        if (key == VK_SPACE) {
+            FModalResult = FFocus == TControl::acOk ? TModalResult::mrOk : TModalResult::mrCancel;
+            used = true;
+        }
+        break;
+    default: break;
+    }
+    FFocusShown |= used;
+    if (used) Invalidate();
+    return used;
+}
+
+// --- The window ---
+
+void TFormAdvancedSettings::Show(WindowHandle owner, const TRect& ownerBounds, const TDialogLook& look) {
+    FLook = look;
+    WindowOptions options;
+    options.title = Caption;
+    options.bounds = {ownerBounds.Left + (ownerBounds.Width - ClientWidth) / 2,
+                      ownerBounds.Top + (ownerBounds.Height - ClientHeight) / 2, ClientWidth, ClientHeight};
+    options.centered = false;
+    options.visible = true;
+    options.resizable = false;
+    options.taskbarButton = false;
+    options.topMost = true;
+    options.owner = owner;
+    FHandle = CreateTopLevelWindow(options);
+    SetWindowProc(FHandle, [this](const Message& msg) { return WndProc(msg); });
+    Invalidate();
+}
+
+intptr_t TFormAdvancedSettings::WndProc(const Message& msg) {
+    switch (msg.message) {
+    case WM_CLOSE:
+        // The window manager's close button: as "Cancel".
+        FModalResult = TModalResult::mrCancel;
+        return 0;
+    case WM_DESTROY:
+        FHandle = 0;
+        return 0;
+    case WM_PAINT:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_ACTIVATE:
+        Invalidate();
+        return 0;
+    case WM_KEYDOWN:
+        if (KeyDown(uint32_t(msg.wParam))) Invalidate();
+        break;
+    default:
+        break;
+    }
+    if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+    return DefWindowProc(msg);
+}
+
+void TFormAdvancedSettings::PaintControls() {
+    if (FHandle == 0 || FModalResult != TModalResult::mrNone) return;
+    const uint32_t now = TimeGetTime();
+    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return;
+    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
+    FLastPaint = now;
+    if (!FSurface) FSurface = CreateDialogSurface(FHandle, FLook);
+    FSurface->NewFrame();
+    DrawControls();
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
+        Invalidate(2);
+    FSurface->Present();
+}
+
+void TFormAdvancedSettings::DrawControls() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(float(ClientWidth), float(ClientHeight)));
+    ImGui::Begin("##AdvancedSettings", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    // Drawing a control: where it lies, and whether the mouse took it (it
+    // gets the keyboard then).
+    auto at = [](TControl control) { return kControlBounds[size_t(control)]; };
+    auto took = [this](TControl control) {
+        if (ControlTaken()) FFocus = control;
+    };
+    const bool modes = ModeListsEnabled(), textures = HasTextures(), clock = HasClock();
+    const bool sounds = HasSounds() && !CheckListBoxSounds.Items.empty();
+
+    GroupBox("Graphic options", kGroupGraphic);
+    const struct {
+        const char* text;
+        TBounds list;
+    } graphicLabels[] = {{"Color Depth", kComboDepth}, {"Screen Size", kComboResolution},
+                         {"Multi-Monitor", kComboMonitors}, {"Renderer", kComboRenderer},
+                         {"Textures", kComboTextures}, {"Quality", kComboQuality}};
+    for (const auto& label : graphicLabels)
+        Label(label.text, kGroupGraphic.Left + kGraphicLabelX, kGroupGraphic.Top + LabelTop(label.list));
+    if (ComboBox("##Depth", at(TControl::acDepth), ComboBoxDepth, modes)) DepthChanged();
+    took(TControl::acDepth);
+    if (ComboBox("##Resolution", at(TControl::acResolution), ComboBoxResolution, modes)) ResolutionChanged();
+    took(TControl::acResolution);
+    if (CheckBox("Desktop Resolution", at(TControl::acDesktop), CheckBoxDesktop)) DesktopClicked();
+    took(TControl::acDesktop);
+    ComboBox("##Monitors", at(TControl::acMonitors), ComboBoxMultiMonitors);
+    took(TControl::acMonitors);
+    ComboBox("##Renderer", at(TControl::acRenderer), ComboBoxRenderer);
+    took(TControl::acRenderer);
+    ComboBox("##Textures", at(TControl::acTextures), ComboBoxTextures, textures);
+    took(TControl::acTextures);
+    ComboBox("##Quality", at(TControl::acQuality), ComboBoxQuality, textures);
+    took(TControl::acQuality);
+    CheckBox("Wait Sync", at(TControl::acWaitSync), CheckBoxWaitSync);
+    took(TControl::acWaitSync);
+    CheckBox("Display FPS", at(TControl::acFPS), CheckBoxFPS);
+    took(TControl::acFPS);
+
+    GroupBox("System options", kGroupSystem);
+    CheckBox("Exit on Mouse Move", at(TControl::acMouseMove), CheckBoxMouseMove);
+    took(TControl::acMouseMove);
+    CheckBox("Run As Program", at(TControl::acRunAsProg), CheckBoxRunAsProg);
+    took(TControl::acRunAsProg);
+
+    GroupBox("Power Management options", kGroupPower);
+    Label("MonitorOff", kGroupPower.Left + kSmallLabelX, kGroupPower.Top + LabelTop(kComboMonitorOff));
+    Label("Power Off", kGroupPower.Left + kSmallLabelX, kGroupPower.Top + LabelTop(kComboPowerOff));
+    ComboBox("##MonitorOff", at(TControl::acMonitorOff), ComboBoxMonitorOff);
+    took(TControl::acMonitorOff);
+    ComboBox("##PowerOff", at(TControl::acPowerOff), ComboBoxPowerOff);
+    took(TControl::acPowerOff);
+    CheckBox("Low CPU Usage", at(TControl::acFixedFPS), CheckBoxFixedFPS);
+    took(TControl::acFixedFPS);
+
+    GroupBox("Clock Options", kGroupClock);
+    Label("Mode", kGroupClock.Left + kSmallLabelX, kGroupClock.Top + LabelTop(kComboClockMode));
+    Label("Color", kGroupClock.Left + kSmallLabelX, kGroupClock.Top + LabelTop(kShapeColor));
+    ComboBox("##ClockMode", at(TControl::acClockMode), ComboBoxClockMode, clock);
+    took(TControl::acClockMode);
+    if (ColorSwatch("##ShapeColor", at(TControl::acColor), SwatchToRGB(ShapeColor), clock)) OpenColorChooser();
+    took(TControl::acColor);
+    CheckBox("Blinking Dots", at(TControl::acBlinkingDots), CheckBoxBlinkingDots, clock);
+    took(TControl::acBlinkingDots);
+
+    GroupBox("Sound options", kGroupSound);
+    Label("Sounds", kGroupSound.Left + kCheckListSounds.Left, kGroupSound.Top + 16);
+    switch (CheckListBox("##Sounds", at(TControl::acSounds), CheckListBoxSounds, sounds)) {
+    case TCheckListBox::TChange::lcCheck: SoundsChecked(); break;
+    case TCheckListBox::TChange::lcSelection: SoundSelected(); break;
+    case TCheckListBox::TChange::lcNone: break;
+    }
+    took(TControl::acSounds);
+    const TBounds volume = at(TControl::acVolume);
+    Label(LabelVolume, volume.Left, kGroupSound.Top + 16);
+    Label("0", volume.Left + 2, volume.Top - 18);
+    Label(LabelSoundVolume, volume.Left + volume.Width / 2, volume.Top - 18, 1);
+    Label("100", volume.Left + volume.Width - 2, volume.Top - 18, 2);
+    if (TrackBar("##Volume", volume, TrackBarSoundVolume, sounds)) SoundVolumeChanged();
+    took(TControl::acVolume);
+
+    Label("Scene", 12, LabelTop(kComboScene));
+    ComboBox("##Scene", at(TControl::acScene), ComboBoxScene);
+    took(TControl::acScene);
+    if (Button("OK", kButtonOk)) FModalResult = TModalResult::mrOk;
+    took(TControl::acOk);
+    if (Button("Cancel", kButtonCancel)) FModalResult = TModalResult::mrCancel;
+    took(TControl::acCancel);
+    if (FFocusShown && ControlEnabled(FFocus)) FocusFrame(at(FFocus));
+
+    if (ColorChooser("Color", FChooserOpen, FChooserRGB) == TChooserResult::crOk) ColorChosen(RGBToSwatch(FChooserRGB));
+    FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !FChooserOpen;
+    ImGui::End();
+}
+
+}  // namespace calidor
