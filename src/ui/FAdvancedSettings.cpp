@@ -170,6 +170,8 @@ TFormAdvancedSettings::TFormAdvancedSettings(TGLScreenSaver& host, TMainScene* s
     std::vector<std::string> scenes;
     for (const TBuiltInScene& builtIn : BuiltInScenes) scenes.push_back(builtIn.Caption);
     Fill(ComboBoxScene, scenes, sceneIndex);
+    // The keyboard starts at the first control that works.
+    while (!ControlEnabled(FFocus)) FFocus = TControl(int(FFocus) + 1);
 }
 
 TFormAdvancedSettings::~TFormAdvancedSettings() {
@@ -243,6 +245,14 @@ void TFormAdvancedSettings::SoundSelected() { FillSoundLabels(); }
 
 // --- "OK" ---
 
+std::optional<TRenderMode> TFormAdvancedSettings::ChosenRenderMode() const {
+    // The alternative renderer only with the first monitor entry; a list
+    // that shows no renderer (the generic one runs) leaves it as it is.
+    if (ComboBoxMultiMonitors.ItemIndex - 1 >= 0) return rmOpenGL;
+    if (ComboBoxRenderer.ItemIndex < 0) return std::nullopt;
+    return TRenderMode(ComboBoxRenderer.ItemIndex);
+}
+
 void TFormAdvancedSettings::Apply() {
     // Later changes of the ticks no longer reach the sounds.
     FSounds = nullptr;
@@ -264,11 +274,8 @@ void TFormAdvancedSettings::Apply() {
     // past the monitors: all but a single monitor's entry span the desktop.
     const int32_t monitor = ComboBoxMultiMonitors.ItemIndex - 1;
     if (FHost.Window()) FHost.Window()->Monitor = monitor;
-    // The alternative renderer only with the first entry; a list that shows
-    // no renderer (the generic one runs) leaves it as it is.
     TCustomOpenGL& gl = FHost.OpenGL();
-    if (monitor >= 0) gl.SetRenderMode(rmOpenGL);
-    else if (ComboBoxRenderer.ItemIndex >= 0) gl.SetRenderMode(TRenderMode(ComboBoxRenderer.ItemIndex));
+    if (std::optional<TRenderMode> mode = ChosenRenderMode()) gl.SetRenderMode(*mode);
 
     FHost.SetPowerOffIndex(std::max(ComboBoxPowerOff.ItemIndex, 0));
     FHost.SetMonitorOffIndex(std::max(ComboBoxMonitorOff.ItemIndex, 0));
@@ -550,8 +557,8 @@ void TFormAdvancedSettings::DrawControls() {
     took(TControl::acSounds);
     const TBounds volume = at(TControl::acVolume);
     Label(LabelVolume, volume.Left, kGroupSound.Top + 16);
+    Label(LabelSoundVolume, volume.Left + volume.Width - 2, kGroupSound.Top + 16, 2);
     Label("0", volume.Left + 2, volume.Top - 18);
-    Label(LabelSoundVolume, volume.Left + volume.Width / 2, volume.Top - 18, 1);
     Label("100", volume.Left + volume.Width - 2, volume.Top - 18, 2);
     if (TrackBar("##Volume", volume, TrackBarSoundVolume, sounds)) SoundVolumeChanged();
     took(TControl::acVolume);

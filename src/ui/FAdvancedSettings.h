@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "gl/CustomOpenGL.h"
 #include "platform/Messages.h"
 #include "ui/SkinControls.h"
 
@@ -97,6 +99,9 @@ public:
     void SoundsChecked();
     void SoundSelected();
 
+    // The renderer "OK" sets: the chosen one with "Primary Monitor", OpenGL
+    // with any other monitor entry; none when the list shows no renderer.
+    std::optional<TRenderMode> ChosenRenderMode() const;
     // Applies every value to the host and the scene ("OK"). The built-in
     // scene chosen is the caller's to apply (ComboBoxScene).
     void Apply();
