@@ -484,6 +484,8 @@ void TFormAdvancedSettings::DrawControls() {
     ImGui::Begin("##AdvancedSettings", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    // Tab is the dialog's own: ImGui's would turn a track bar into a text box.
+    ImGui::PushAllowKeyboardFocus(false);
     // Drawing a control: where it lies, and whether the mouse took it (it
     // gets the keyboard then).
     auto at = [](TControl control) { return kControlBounds[size_t(control)]; };
@@ -574,6 +576,7 @@ void TFormAdvancedSettings::DrawControls() {
 
     if (ColorChooser("Color", FChooserOpen, FChooserRGB) == TChooserResult::crOk) ColorChosen(RGBToSwatch(FChooserRGB));
     FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !FChooserOpen;
+    ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 

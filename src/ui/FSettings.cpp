@@ -665,6 +665,8 @@ void TFormSettings::DrawControls() {
     ImGui::Begin("##FormSettings", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    // Tab is the dialog's own: ImGui's would turn a track bar into a text box.
+    ImGui::PushAllowKeyboardFocus(false);
     Panel(PanelPreview);
 
     GroupBox("Flame Decay", kGroupDecay);
@@ -702,6 +704,7 @@ void TFormSettings::DrawControls() {
     FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     if (FPendingKey && !FListOpen) FPendingClick = FPendingKey;
     FPendingKey.reset();
+    ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 
