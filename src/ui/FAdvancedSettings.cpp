@@ -324,7 +324,14 @@ bool TFormAdvancedSettings::ControlEnabled(TControl control) const {
 }
 
 bool TFormAdvancedSettings::KeyDown(uint32_t key) {
-    if (FModalResult != TModalResult::mrNone || FChooserOpen || FListOpen) return false;
+    if (FModalResult != TModalResult::mrNone || FListOpen) return false;
+    if (FChooserOpen) {
+        // The chooser has the keys; Escape cancels it.
+        if (key != VK_ESCAPE) return false;
+        FChooserOpen = false;
+        Invalidate();
+        return true;
+    }
     constexpr int count = int(std::size(kControlBounds));
     if (key == VK_TAB) {
         const int step = IsKeyDown(VK_SHIFT) ? count - 1 : 1;

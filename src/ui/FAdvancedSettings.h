@@ -117,7 +117,8 @@ public:
     platform::WindowHandle Handle() const { return FHandle; }
     // A key pressed in the dialog: Tab (with Shift, backwards) moves the
     // keyboard on; the focused control takes the others; Return is "OK" and
-    // Escape "Cancel". True when the key was used.
+    // Escape "Cancel". While the colour chooser is open it has the keys, and
+    // Escape closes it. True when the key was used.
     bool KeyDown(uint32_t key);
     TAdvancedControl FocusedControl() const { return FFocus; }
     bool ColorChooserOpen() const { return FChooserOpen; }

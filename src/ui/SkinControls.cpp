@@ -76,6 +76,9 @@ constexpr ColorEntry kSkin[] = {
     {ImGuiCol_NavHighlight, TSkinColors::Grab, 1.0f},
     {ImGuiCol_ScrollbarBg, TSkinColors::Frame, 1.0f},
     {ImGuiCol_ScrollbarGrab, TSkinColors::Button, 1.0f},
+    {ImGuiCol_TitleBg, TSkinColors::Button, 1.0f},
+    {ImGuiCol_TitleBgActive, TSkinColors::Button, 1.0f},
+    {ImGuiCol_ModalWindowDimBg, TSkinColors::Background, 0.5f},
 };
 
 }  // namespace
@@ -324,7 +327,14 @@ bool ColorSwatch(const char* id, const TBounds& b, unsigned rgb, bool enabled) {
 }
 
 TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb) {
-    if (!open) return TChooserResult::crNone;
+    if (!open) {
+        // Closed from outside (Escape): the window goes too.
+        if (ImGui::IsPopupOpen(title) && ImGui::BeginPopupModal(title)) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        return TChooserResult::crNone;
+    }
     if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -124,7 +124,8 @@ bool ColorSwatch(const char* id, const TBounds& bounds, unsigned rgb, bool enabl
 // The colour chooser: a small modal window with a colour picker, "OK" and
 // "Cancel", opened while `open` is true over the dialog's window. `rgb` is
 // the colour being chosen (0xRRGGBB). Returns crOk or crCancel when the user
-// closed it this frame (`open` turns false), else crNone.
+// closed it this frame (`open` turns false), else crNone; the chooser also
+// goes when the caller clears `open`.
 enum class TChooserResult { crNone, crOk, crCancel };
 TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb);
 // True when clicked; `hint` shows while the mouse rests on it.

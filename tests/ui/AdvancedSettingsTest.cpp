@@ -334,7 +334,9 @@ TEST_F(AdvancedTest, TheKeyboardWorksTheControlsReturnIsOkEscapeIsCancel) {
     EXPECT_TRUE(dialog->KeyDown(VK_SPACE));
     EXPECT_TRUE(dialog->ColorChooserOpen());
     EXPECT_FALSE(dialog->KeyDown(VK_RETURN)) << "the chooser has the keys";
-    EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone);
+    EXPECT_TRUE(dialog->KeyDown(VK_ESCAPE));
+    EXPECT_FALSE(dialog->ColorChooserOpen());
+    EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone) << "Escape closed only the chooser";
     TFormAdvancedSettings other(form->GLScreenSaver(), form->Scene(), 0);
     while (other.FocusedControl() != TAdvancedControl::acBlinkingDots) other.KeyDown(VK_TAB);
     const bool dots = other.CheckBoxBlinkingDots;
