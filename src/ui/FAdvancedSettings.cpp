@@ -12,8 +12,6 @@
 #include "clock/GLClock.h"
 #include "core/Convert.h"
 #include "gl/CustomOpenGL.h"
-#include "platform/Clock.h"
-#include "platform/DialogSurface.h"
 #include "platform/Window.h"
 #include "scene/MainScene.h"
 #include "scene/SceneTextures.h"
@@ -28,9 +26,6 @@ namespace {
 
 using TControl = TAdvancedControl;
 
-// The dialog is painted after input and otherwise this often.
-constexpr uint32_t kRepaintMs = 250;
-
 // --- Layout (client pixels; controls inside a group are placed relative to it) ---
 constexpr TBounds kGroupGraphic{10, 6, 227, 263};
 constexpr TBounds kGroupSystem{242, 6, 171, 59};
@@ -40,8 +35,9 @@ constexpr TBounds kGroupSound{10, 272, 403, 93};
 constexpr TBounds kButtonOk{260, 370, 72, 25};
 constexpr TBounds kButtonCancel{338, 370, 72, 25};
 
+// Labels stand at the left of their group.
+constexpr int kLabelX = 8;
 // Graphic options: a label column and a list column.
-constexpr int kGraphicLabelX = 8;
 constexpr TBounds kComboDepth{88, 20, 131, 22};
 constexpr TBounds kComboResolution{88, 46, 131, 22};
 constexpr TBounds kCheckDesktop{8, 72, 211, 20};
@@ -55,7 +51,6 @@ constexpr TBounds kCheckFPS{8, 228, 211, 20};
 constexpr TBounds kCheckMouseMove{8, 16, 155, 18};
 constexpr TBounds kCheckRunAsProg{8, 36, 155, 18};
 // Power management and clock: labels left, lists right.
-constexpr int kSmallLabelX = 8;
 constexpr TBounds kComboMonitorOff{76, 20, 87, 22};
 constexpr TBounds kComboPowerOff{76, 46, 87, 22};
 constexpr TBounds kCheckFixedFPS{8, 72, 155, 20};
@@ -103,6 +98,53 @@ unsigned RGBToSwatch(unsigned rgb) { return SwatchToRGB(rgb); }
 
 // A label's top for a list at `list` (the text sits on the list's middle).
 int LabelTop(const TBounds& list) { return list.Top + (list.Height - 15) / 2; }
+
+using TDialog = TFormAdvancedSettings;
+
+// The drop-down lists and check boxes, each with its change handler.
+struct TListControl {
+    TControl control;
+    const char* id;
+    TComboBox TDialog::*box;
+    void (TDialog::*changed)();
+};
+constexpr TListControl kLists[] = {
+    {TControl::acDepth, "##Depth", &TDialog::ComboBoxDepth, &TDialog::DepthChanged},
+    {TControl::acResolution, "##Resolution", &TDialog::ComboBoxResolution, &TDialog::ResolutionChanged},
+    {TControl::acMonitors, "##Monitors", &TDialog::ComboBoxMultiMonitors, nullptr},
+    {TControl::acRenderer, "##Renderer", &TDialog::ComboBoxRenderer, nullptr},
+    {TControl::acTextures, "##Textures", &TDialog::ComboBoxTextures, nullptr},
+    {TControl::acQuality, "##Quality", &TDialog::ComboBoxQuality, nullptr},
+    {TControl::acMonitorOff, "##MonitorOff", &TDialog::ComboBoxMonitorOff, nullptr},
+    {TControl::acPowerOff, "##PowerOff", &TDialog::ComboBoxPowerOff, nullptr},
+    {TControl::acClockMode, "##ClockMode", &TDialog::ComboBoxClockMode, nullptr},
+    {TControl::acScene, "##Scene", &TDialog::ComboBoxScene, nullptr}};
+struct TCheckControl {
+    TControl control;
+    const char* caption;
+    bool TDialog::*box;
+    void (TDialog::*clicked)();
+};
+constexpr TCheckControl kChecks[] = {
+    {TControl::acDesktop, "Desktop Resolution", &TDialog::CheckBoxDesktop, &TDialog::DesktopClicked},
+    {TControl::acWaitSync, "Wait Sync", &TDialog::CheckBoxWaitSync, nullptr},
+    {TControl::acFPS, "Display FPS", &TDialog::CheckBoxFPS, nullptr},
+    {TControl::acMouseMove, "Exit on Mouse Move", &TDialog::CheckBoxMouseMove, nullptr},
+    {TControl::acRunAsProg, "Run As Program", &TDialog::CheckBoxRunAsProg, nullptr},
+    {TControl::acFixedFPS, "Low CPU Usage", &TDialog::CheckBoxFixedFPS, nullptr},
+    {TControl::acBlinkingDots, "Blinking Dots", &TDialog::CheckBoxBlinkingDots, nullptr}};
+
+// The labels beside the lists: text, group and the list it names.
+struct TListLabel {
+    const char* text;
+    TBounds group, list;
+};
+constexpr TListLabel kListLabels[] = {
+    {"Color Depth", kGroupGraphic, kComboDepth},     {"Screen Size", kGroupGraphic, kComboResolution},
+    {"Multi-Monitor", kGroupGraphic, kComboMonitors}, {"Renderer", kGroupGraphic, kComboRenderer},
+    {"Textures", kGroupGraphic, kComboTextures},     {"Quality", kGroupGraphic, kComboQuality},
+    {"MonitorOff", kGroupPower, kComboMonitorOff},   {"Power Off", kGroupPower, kComboPowerOff},
+    {"Mode", kGroupClock, kComboClockMode},          {"Color", kGroupClock, kShapeColor}};
 
 }  // namespace
 
@@ -175,7 +217,7 @@ TFormAdvancedSettings::TFormAdvancedSettings(TGLScreenSaver& host, TMainScene* s
 }
 
 TFormAdvancedSettings::~TFormAdvancedSettings() {
-    FSurface.reset();
+    FPainter.Release();
     if (FHandle != 0) DestroyWindow(FHandle);
 }
 
@@ -352,45 +394,16 @@ bool TFormAdvancedSettings::KeyDown(uint32_t key) {
         return true;
     }
     if (!ControlEnabled(FFocus)) return false;
-    // Each list and check box with its change handler.
-    struct TListOf {
-        TControl control;
-        TComboBox TFormAdvancedSettings::*box;
-        void (TFormAdvancedSettings::*changed)();
-    };
-    static constexpr TListOf kLists[] = {
-        {TControl::acDepth, &TFormAdvancedSettings::ComboBoxDepth, &TFormAdvancedSettings::DepthChanged},
-        {TControl::acResolution, &TFormAdvancedSettings::ComboBoxResolution,
-         &TFormAdvancedSettings::ResolutionChanged},
-        {TControl::acMonitors, &TFormAdvancedSettings::ComboBoxMultiMonitors, nullptr},
-        {TControl::acRenderer, &TFormAdvancedSettings::ComboBoxRenderer, nullptr},
-        {TControl::acTextures, &TFormAdvancedSettings::ComboBoxTextures, nullptr},
-        {TControl::acQuality, &TFormAdvancedSettings::ComboBoxQuality, nullptr},
-        {TControl::acMonitorOff, &TFormAdvancedSettings::ComboBoxMonitorOff, nullptr},
-        {TControl::acPowerOff, &TFormAdvancedSettings::ComboBoxPowerOff, nullptr},
-        {TControl::acClockMode, &TFormAdvancedSettings::ComboBoxClockMode, nullptr},
-        {TControl::acScene, &TFormAdvancedSettings::ComboBoxScene, nullptr}};
-    struct TCheckOf {
-        TControl control;
-        bool TFormAdvancedSettings::*box;
-    };
-    static constexpr TCheckOf kChecks[] = {{TControl::acDesktop, &TFormAdvancedSettings::CheckBoxDesktop},
-                                           {TControl::acWaitSync, &TFormAdvancedSettings::CheckBoxWaitSync},
-                                           {TControl::acFPS, &TFormAdvancedSettings::CheckBoxFPS},
-                                           {TControl::acMouseMove, &TFormAdvancedSettings::CheckBoxMouseMove},
-                                           {TControl::acRunAsProg, &TFormAdvancedSettings::CheckBoxRunAsProg},
-                                           {TControl::acFixedFPS, &TFormAdvancedSettings::CheckBoxFixedFPS},
-                                           {TControl::acBlinkingDots, &TFormAdvancedSettings::CheckBoxBlinkingDots}};
     bool used = false;
-    for (const TListOf& list : kLists)
+    for (const TListControl& list : kLists)
         if (list.control == FFocus && (this->*list.box).HandleKey(key)) {
             if (list.changed) (this->*list.changed)();
             used = true;
         }
-    for (const TCheckOf& check : kChecks)
+    for (const TCheckControl& check : kChecks)
         if (check.control == FFocus && key == VK_SPACE) {
             this->*check.box = !(this->*check.box);
-            if (FFocus == TControl::acDesktop) DesktopClicked();
+            if (check.clicked) (this->*check.clicked)();
             used = true;
         }
     switch (FFocus) {
@@ -455,34 +468,20 @@ intptr_t TFormAdvancedSettings::WndProc(const Message& msg) {
     case WM_DESTROY:
         FHandle = 0;
         return 0;
-    case WM_PAINT:
-    case WM_SHOWWINDOW:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-        Invalidate();
-        return 0;
     case WM_KEYDOWN:
-        if (KeyDown(uint32_t(msg.wParam))) Invalidate();
+        KeyDown(uint32_t(msg.wParam));
         break;
     default:
         break;
     }
-    if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+    if (FPainter.HandleMessage(msg)) return 0;
     return DefWindowProc(msg);
 }
 
 void TFormAdvancedSettings::PaintControls() {
-    if (FHandle == 0 || FModalResult != TModalResult::mrNone) return;
-    const uint32_t now = TimeGetTime();
-    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return;
-    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
-    FLastPaint = now;
-    if (!FSurface) FSurface = CreateDialogSurface(FHandle, FLook);
-    FSurface->NewFrame();
+    if (FHandle == 0 || FModalResult != TModalResult::mrNone || !FPainter.BeginFrame(FHandle, FLook)) return;
     DrawControls();
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
-        Invalidate(2);
-    FSurface->Present();
+    FPainter.EndFrame();
 }
 
 void TFormAdvancedSettings::DrawControls() {
@@ -499,64 +498,31 @@ void TFormAdvancedSettings::DrawControls() {
     auto took = [this](TControl control) {
         if (ControlTaken()) FFocus = control;
     };
-    const bool modes = ModeListsEnabled(), textures = HasTextures(), clock = HasClock();
-    const bool sounds = HasSounds() && !CheckListBoxSounds.Items.empty();
-
     GroupBox("Graphic options", kGroupGraphic);
-    const struct {
-        const char* text;
-        TBounds list;
-    } graphicLabels[] = {{"Color Depth", kComboDepth}, {"Screen Size", kComboResolution},
-                         {"Multi-Monitor", kComboMonitors}, {"Renderer", kComboRenderer},
-                         {"Textures", kComboTextures}, {"Quality", kComboQuality}};
-    for (const auto& label : graphicLabels)
-        Label(label.text, kGroupGraphic.Left + kGraphicLabelX, kGroupGraphic.Top + LabelTop(label.list));
-    if (ComboBox("##Depth", at(TControl::acDepth), ComboBoxDepth, modes)) DepthChanged();
-    took(TControl::acDepth);
-    if (ComboBox("##Resolution", at(TControl::acResolution), ComboBoxResolution, modes)) ResolutionChanged();
-    took(TControl::acResolution);
-    if (CheckBox("Desktop Resolution", at(TControl::acDesktop), CheckBoxDesktop)) DesktopClicked();
-    took(TControl::acDesktop);
-    ComboBox("##Monitors", at(TControl::acMonitors), ComboBoxMultiMonitors);
-    took(TControl::acMonitors);
-    ComboBox("##Renderer", at(TControl::acRenderer), ComboBoxRenderer);
-    took(TControl::acRenderer);
-    ComboBox("##Textures", at(TControl::acTextures), ComboBoxTextures, textures);
-    took(TControl::acTextures);
-    ComboBox("##Quality", at(TControl::acQuality), ComboBoxQuality, textures);
-    took(TControl::acQuality);
-    CheckBox("Wait Sync", at(TControl::acWaitSync), CheckBoxWaitSync);
-    took(TControl::acWaitSync);
-    CheckBox("Display FPS", at(TControl::acFPS), CheckBoxFPS);
-    took(TControl::acFPS);
-
     GroupBox("System options", kGroupSystem);
-    CheckBox("Exit on Mouse Move", at(TControl::acMouseMove), CheckBoxMouseMove);
-    took(TControl::acMouseMove);
-    CheckBox("Run As Program", at(TControl::acRunAsProg), CheckBoxRunAsProg);
-    took(TControl::acRunAsProg);
-
     GroupBox("Power Management options", kGroupPower);
-    Label("MonitorOff", kGroupPower.Left + kSmallLabelX, kGroupPower.Top + LabelTop(kComboMonitorOff));
-    Label("Power Off", kGroupPower.Left + kSmallLabelX, kGroupPower.Top + LabelTop(kComboPowerOff));
-    ComboBox("##MonitorOff", at(TControl::acMonitorOff), ComboBoxMonitorOff);
-    took(TControl::acMonitorOff);
-    ComboBox("##PowerOff", at(TControl::acPowerOff), ComboBoxPowerOff);
-    took(TControl::acPowerOff);
-    CheckBox("Low CPU Usage", at(TControl::acFixedFPS), CheckBoxFixedFPS);
-    took(TControl::acFixedFPS);
-
     GroupBox("Clock Options", kGroupClock);
-    Label("Mode", kGroupClock.Left + kSmallLabelX, kGroupClock.Top + LabelTop(kComboClockMode));
-    Label("Color", kGroupClock.Left + kSmallLabelX, kGroupClock.Top + LabelTop(kShapeColor));
-    ComboBox("##ClockMode", at(TControl::acClockMode), ComboBoxClockMode, clock);
-    took(TControl::acClockMode);
-    if (ColorSwatch("##ShapeColor", at(TControl::acColor), SwatchToRGB(ShapeColor), clock)) OpenColorChooser();
-    took(TControl::acColor);
-    CheckBox("Blinking Dots", at(TControl::acBlinkingDots), CheckBoxBlinkingDots, clock);
-    took(TControl::acBlinkingDots);
-
     GroupBox("Sound options", kGroupSound);
+    for (const TListLabel& label : kListLabels)
+        Label(label.text, label.group.Left + kLabelX, label.group.Top + LabelTop(label.list));
+    Label("Scene", 12, LabelTop(kComboScene));
+
+    for (const TListControl& list : kLists) {
+        if (ComboBox(list.id, at(list.control), this->*list.box, ControlEnabled(list.control)) && list.changed)
+            (this->*list.changed)();
+        took(list.control);
+    }
+    for (const TCheckControl& check : kChecks) {
+        if (CheckBox(check.caption, at(check.control), this->*check.box, ControlEnabled(check.control)) &&
+            check.clicked)
+            (this->*check.clicked)();
+        took(check.control);
+    }
+    if (ColorSwatch("##ShapeColor", at(TControl::acColor), SwatchToRGB(ShapeColor), ControlEnabled(TControl::acColor)))
+        OpenColorChooser();
+    took(TControl::acColor);
+
+    const bool sounds = ControlEnabled(TControl::acSounds);
     Label("Sounds", kGroupSound.Left + kCheckListSounds.Left, kGroupSound.Top + 16);
     switch (CheckListBox("##Sounds", at(TControl::acSounds), CheckListBoxSounds, sounds)) {
     case TCheckListBox::TChange::lcCheck: SoundsChecked(); break;
@@ -572,9 +538,6 @@ void TFormAdvancedSettings::DrawControls() {
     if (TrackBar("##Volume", volume, TrackBarSoundVolume, sounds)) SoundVolumeChanged();
     took(TControl::acVolume);
 
-    Label("Scene", 12, LabelTop(kComboScene));
-    ComboBox("##Scene", at(TControl::acScene), ComboBoxScene);
-    took(TControl::acScene);
     if (Button("OK", kButtonOk)) FModalResult = TModalResult::mrOk;
     took(TControl::acOk);
     if (Button("Cancel", kButtonCancel)) FModalResult = TModalResult::mrCancel;

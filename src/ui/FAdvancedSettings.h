@@ -28,10 +28,6 @@ class TMainScene;
 class TSceneSoundList;
 class TSceneTextureList;
 
-namespace platform {
-class DialogSurface;
-}
-
 // How a modal dialog ended.
 enum class TModalResult { mrNone, mrOk, mrCancel };
 
@@ -129,7 +125,7 @@ private:
     bool ControlEnabled(TAdvancedControl control) const;
     void DrawControls();
     void DrawColorChooser();
-    void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+    void Invalidate(int frames = 6) { FPainter.Invalidate(frames); }
 
     TGLScreenSaver& FHost;
     TGLClock* FClock = nullptr;
@@ -139,7 +135,7 @@ private:
     int32_t FMonitorCount = 1;
 
     platform::WindowHandle FHandle = 0;
-    std::unique_ptr<platform::DialogSurface> FSurface;
+    TDialogPainter FPainter;
     TDialogLook FLook;
     TModalResult FModalResult = TModalResult::mrNone;
     TAdvancedControl FFocus = TAdvancedControl::acDepth;
@@ -147,8 +143,6 @@ private:
     bool FChooserOpen = false;
     unsigned FChooserRGB = 0;  // the colour being chosen (0xRRGGBB)
     bool FListOpen = false;    // a drop-down list is open: it has the keys
-    int FDirtyFrames = 0;
-    uint32_t FLastPaint = 0;
 };
 
 }  // namespace calidor

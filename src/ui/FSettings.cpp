@@ -13,7 +13,6 @@
 #include "fire/FlameClasses.h"
 #include "gl/CustomOpenGL.h"
 #include "platform/Clock.h"
-#include "platform/DialogSurface.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Window.h"
@@ -38,8 +37,6 @@ constexpr const char* kArchiveName = "data.rfa";
 constexpr const char* kTexturesPath = "Textures";
 constexpr const char* kFlameTexturePath = "Textures/FLAMEA.jpg";
 
-// The form's controls are painted after input and otherwise this often.
-constexpr uint32_t kRepaintMs = 250;
 
 // System commands the form does not act on: it closes only through its
 // buttons, and the system neither starts a screen saver nor switches the
@@ -225,7 +222,7 @@ void TFormSettings::Release() {
     FHost.reset();
     FWindow.reset();
     FDisplay.reset();
-    FSurface.reset();
+    FPainter.Release();
     if (FApplication.MainForm == this) FApplication.MainForm = nullptr;
     if (FHandle != 0) DestroyWindow(FHandle);
 }
@@ -614,12 +611,6 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
     case WM_DESTROY:
         FHandle = 0;
         return 0;
-    case WM_PAINT:
-    case WM_SHOWWINDOW:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-        Invalidate();
-        return 0;
     case WM_KEYDOWN:
         // "OK" is the default button and "Cancel" the cancel button.
         if (msg.wParam == VK_RETURN) FPendingKey = TFormButton::fbOk;
@@ -629,7 +620,7 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
     default:
         break;
     }
-    if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+    if (FPainter.HandleMessage(msg)) return 0;
     return DefWindowProc(msg);
 }
 
@@ -640,21 +631,9 @@ void TFormSettings::PaintControls() {
         if (FAdvanced->ModalResult() != TModalResult::mrNone) CloseAdvancedSettings();
     }
     if (!Visible() || FHost->FullScreen()) return;
-    // ImGui needs a few frames to follow an input (a press, its release, a
-    // drop-down list measuring itself); a slow beat catches everything else.
-    uint32_t now = TimeGetTime();
-    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return;
-    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
-    FLastPaint = now;
-    if (!FSurface) {
-        FSurface = CreateDialogSurface(FHandle, SkinLook());
-    }
-    FSurface->NewFrame();
+    if (!FPainter.BeginFrame(FHandle, SkinLook())) return;
     DrawControls();
-    // An open list, a held button or input still to be seen keeps the frames coming.
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
-        Invalidate(2);
-    FSurface->Present();
+    FPainter.EndFrame();
     // Buttons act after the frame: they may switch the display or close the form.
     if (std::optional<TFormButton> click = std::exchange(FPendingClick, std::nullopt)) ButtonClick(*click);
 }

@@ -27,10 +27,6 @@ class TMainScene;
 class TSceneTexture;
 class TSceneTextureList;
 
-namespace platform {
-class DialogSurface;
-}
-
 // The form's stored values (plain names).
 inline constexpr const char* kFlameWidthName = "FlameWidth";
 inline constexpr const char* kFlameDecayName = "FlameDecay";
@@ -186,7 +182,7 @@ private:
     void CloseAdvancedSettings();
     void DrawControls();
     bool Visible() const;
-    void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+    void Invalidate(int frames = 6) { FPainter.Invalidate(frames); }
 
     TApplication& FApplication;
     platform::WindowHandle FHandle = 0;
@@ -199,7 +195,7 @@ private:
     std::unique_ptr<TMainScene> FScene;
     TSceneTextureList* FTextures = nullptr;
     TSceneTexture* FFlameTexture = nullptr;
-    std::unique_ptr<platform::DialogSurface> FSurface;
+    TDialogPainter FPainter;
     std::unique_ptr<TFormAdvancedSettings> FAdvanced;
     int32_t FSceneIndex = 0;
     std::string FUserSceneFile;
@@ -207,8 +203,6 @@ private:
     bool FControlsReady = false;
     bool FClosed = false;
     bool FEventsCleared = false;
-    int FDirtyFrames = 0;
-    uint32_t FLastPaint = 0;
     std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
     std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
     TFormControl FFocus = TFormControl::fcFlameDecay;

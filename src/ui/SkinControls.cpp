@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/DialogSurface.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
@@ -20,6 +21,8 @@ namespace {
 // by the whole line rather than the em.
 constexpr const char* kFontFamily = "Arial";
 constexpr float kFontPixels = 13.0f;
+// Without input a dialog is painted this often.
+constexpr uint32_t kRepaintMs = 250;
 
 ImVec4 Color(unsigned rgb, float alpha = 1.0f) {
     return ImVec4(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
@@ -153,12 +156,47 @@ void ApplySkin(ImGuiStyle& style) {
     style.DisabledAlpha = 0.45f;
 }
 
-std::unique_ptr<platform::DialogSurface> CreateDialogSurface(platform::WindowHandle window, const TDialogLook& look) {
-    auto surface = platform::DialogSurface::Create(window, platform::FindFontFile(kFontFamily, true), kFontPixels);
-    surface->MakeCurrent();
-    (look.Skin ? look.Skin : ApplySkin)(ImGui::GetStyle());
-    return surface;
+TDialogPainter::TDialogPainter() = default;
+TDialogPainter::~TDialogPainter() = default;
+
+void TDialogPainter::Invalidate(int frames) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+
+bool TDialogPainter::HandleMessage(const platform::Message& msg) {
+    using namespace platform;
+    switch (msg.message) {
+    case WM_PAINT:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_ACTIVATE:
+        Invalidate();
+        return true;
+    default:
+        if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+        return false;
+    }
 }
+
+bool TDialogPainter::BeginFrame(platform::WindowHandle window, const TDialogLook& look) {
+    const uint32_t now = platform::TimeGetTime();
+    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return false;
+    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
+    FLastPaint = now;
+    if (!FSurface) {
+        FSurface = platform::DialogSurface::Create(window, platform::FindFontFile(kFontFamily, true), kFontPixels);
+        FSurface->MakeCurrent();
+        (look.Skin ? look.Skin : ApplySkin)(ImGui::GetStyle());
+    }
+    FSurface->NewFrame();
+    return true;
+}
+
+void TDialogPainter::EndFrame() {
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
+        Invalidate(2);
+    FSurface->Present();
+}
+
+void TDialogPainter::Release() { FSurface.reset(); }
 
 void GroupBox(const char* caption, const TBounds& b) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -265,7 +303,7 @@ bool Button(const char* caption, const TBounds& b, const char* hint, bool enable
 
 bool CheckBox(const char* caption, const TBounds& b, bool& checked, bool enabled) {
     ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, std::max((float(b.Height) - ImGui::GetFontSize()) / 2.0f - 2, 1.0f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, std::max(FramePaddingFor(b.Height) - 2, 1.0f)));
     ImGui::BeginDisabled(!enabled);
     const bool changed = ImGui::Checkbox(caption, &checked);
     ImGui::EndDisabled();

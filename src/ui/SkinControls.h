@@ -97,9 +97,35 @@ struct TDialogLook {
 // The look of the dialogs drawn in this skin.
 TDialogLook SkinLook();
 
-// The surface a dialog's window is drawn on: Dear ImGui in the dialogs' font
-// (Arial bold, or a face of the same measures), styled by the look's skin.
-std::unique_ptr<platform::DialogSurface> CreateDialogSurface(platform::WindowHandle window, const TDialogLook& look);
+// How a dialog's window is painted: on a surface made at the first frame
+// (Dear ImGui in the dialogs' font, Arial bold or a face of the same
+// measures, styled by the look's skin), after input and otherwise every
+// quarter of a second.
+class TDialogPainter {
+public:
+    TDialogPainter();
+    ~TDialogPainter();
+    TDialogPainter(const TDialogPainter&) = delete;
+    TDialogPainter& operator=(const TDialogPainter&) = delete;
+
+    // The next `frames` frames are painted (ImGui needs a few to follow an input).
+    void Invalidate(int frames = 6);
+    // A message of the window: the ones that only ask for a repaint (true:
+    // answered), and input, which goes to the surface (false: the window
+    // passes it on).
+    bool HandleMessage(const platform::Message& msg);
+    // Starts a frame when one is due; false when none is.
+    bool BeginFrame(platform::WindowHandle window, const TDialogLook& look);
+    // Paints it; an open list, a held button or input still to be seen keeps
+    // the frames coming.
+    void EndFrame();
+    void Release();
+
+private:
+    std::unique_ptr<platform::DialogSurface> FSurface;
+    int FDirtyFrames = 0;
+    uint32_t FLastPaint = 0;
+};
 
 // --- Drawing; call between ImGui's NewFrame and Render, inside one window
 // that covers the client area from (0, 0) ---
