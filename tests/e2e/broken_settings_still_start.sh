@@ -14,6 +14,7 @@ store_setting FlameColorIndex 2147483647
 store_setting FixedFPS maybe
 store_setting FullScreenMode 800x600
 store_setting Scene campfire
+store_setting "Clock Color" 255,orange
 abandoned="$SETTINGS.tmp$(( $(cat /proc/sys/kernel/pid_max) + 1 ))-0"
 echo "half a save" > "$abandoned"
 
