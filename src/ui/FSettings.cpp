@@ -111,6 +111,10 @@ public:
         else host_.WriteOptionInteger(name, value);
     }
 
+    void LogIgnoredOption(const std::string& name, const std::string& stored, const std::string& used) override {
+        host_.LogIgnoredOption(name, stored, used);
+    }
+
     void Carry(TMainScene& scene) {
         carrying_ = true;
         struct Done {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CampfireLayout.h"
+#include "Flame.h"
 #include "LogShapes.h"
 #include "MeshBuilder.h"
 #include "Noise.h"
@@ -145,17 +146,8 @@ Object3dm Coals() {
 }  // namespace
 
 std::vector<uint8_t> CampFlameModel() {
-    // The flame's material, as the fireplace's flame has it: the picture of
-    // the fire simulation, its brightness its opacity.
-    Material3dm material;
-    material.Name = "Flame01";
-    material.Ambient = {45.6662f, 16.6665f, 16.6665f};
-    material.Diffuse = {129, 129, 129};
-    material.Specular = {229.5f, 229.5f, 229.5f};
-    material.SpecularLevel = 5;
-    material.Glossiness = 25;
-    material.DiffuseMap = "FLAME.jpg";
-    material.OpacityMap = "FLAME.jpg";
+    // The flame's material, as the fireplace's flame has it.
+    const Material3dm material = FlameMaterial();
     // A 400 x 400 sheet standing on the ground, facing the viewer, drawn in
     // towards the top: the simulated flames, wide across their base, lean in
     // to one point as a campfire's do, and nothing of the picture's square
