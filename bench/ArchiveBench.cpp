@@ -4,10 +4,12 @@
 // bytes in the same run as the floor.
 #include "assets/ResourceFile.h"
 #include "assets/ZlibStream.h"
+#include "core/Convert.h"
 #include "scene/IniFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -76,6 +78,8 @@ BENCHMARK(ExtractEntry);
 void FindAmong1000(benchmark::State& state) {
     std::vector<std::pair<std::string, std::vector<unsigned char>>> files;
     for (int i = 0; i < 1000; ++i) files.push_back({"File" + std::to_string(i) + ".3dm", {}});
+    // The directory holds its names in the reader's order (by lower case).
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return LowerCase(a.first) < LowerCase(b.first); });
     std::vector<unsigned char> bytes = Archive(files);
     TConstMemoryStream stream(bytes.data(), bytes.size());
     TResourceFileArchive archive;

@@ -14,6 +14,7 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
+#include "sound/SoundClasses.h"
 #include "support/StandaloneSceneHost.h"
 
 #include <benchmark/benchmark.h>
@@ -220,6 +221,7 @@ BENCHMARK(Memcpy3DM)->Unit(benchmark::kMillisecond);
 // into it, and every texture decoded and mesh loaded (no GL context: uploads
 // do nothing).
 void ProgramScene(benchmark::State& state) {
+    RegisterSoundClasses();  // as the program does: the scene has its sounds
     TResourceFileReader& reader = ResourceFileReader();
     reader.SourceKind = skArchiveResource;
     reader.ArchiveName = "data.rfa";

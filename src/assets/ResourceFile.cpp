@@ -17,6 +17,8 @@ namespace {
 
 const char kLoadError[] = "TResourceFileArchive.LoadFromStream error";
 const char kCreateStreamError[] = "TResourceFileReader.CreateStream error: ";
+// The misses a reader keeps: enough to name what a scene lacks.
+constexpr size_t kMaxMisses = 64;
 
 // The smallest directory record: name length, compressed size and size.
 constexpr uint64_t kMinHeaderBytes = 12;
@@ -220,11 +222,18 @@ bool TResourceFileWriter::CreateStream(const std::string& name) {
 
 bool TResourceFileReader::CreateStream(const std::string& name) {
     CloseStream();
+    if (Open(name)) return true;
+    if (misses_.size() < kMaxMisses) misses_.push_back(name);
+    return false;
+}
+
+bool TResourceFileReader::Open(const std::string& name) {
     switch (SourceKind) {
         case skFolder: return OpenFromFolder(name);
         case skResource: return OpenFromResource(name);
         case skArchiveFile:
         case skArchiveResource: return OpenFromArchive(name);
+        case skSceneFolder: return OpenFromSceneFolder(name);
     }
     return false;
 }
@@ -232,6 +241,14 @@ bool TResourceFileReader::CreateStream(const std::string& name) {
 bool TResourceFileReader::OpenFromFolder(const std::string& name) {
     // Regular files only: a folder, a device or a pipe is no scene file.
     auto file = std::make_unique<TFileStream>(platform::NativeFileName(FolderFileName(name)), TFileStream::Mode::Read);
+    if (!file->Opened()) return false;
+    SetStream(std::move(file));
+    return true;
+}
+
+bool TResourceFileReader::OpenFromSceneFolder(const std::string& name) {
+    auto file = std::make_unique<TFileStream>(platform::NativeFileName(Path() + ExtractFileName(name)),
+                                              TFileStream::Mode::Read);
     if (!file->Opened()) return false;
     SetStream(std::move(file));
     return true;

@@ -95,6 +95,10 @@ enum TSourceKind : uint8_t {
     skArchiveFile = 1,      // the archive file ArchiveName
     skResource = 2,         // one program resource per file
     skArchiveResource = 3,  // the archive held in the resource named after ArchiveName
+    // The files of the folder Path found by their file-name part, as in an
+    // archive: a folder that holds a scene file and every file it names (an
+    // archive's files extracted, and changed, by the user).
+    skSceneFolder = 4,
 };
 
 // Opens scene files (and what they name) for reading.
@@ -109,15 +113,22 @@ public:
     bool CreateStream(const std::string& name) override;
     // Frees the loaded archive; the next archive request loads it anew.
     void CloseArchive() { archive_.reset(); }
+    // The names CreateStream found no file for since the last ClearMisses, in
+    // the order asked (a scene that names files its folder lacks).
+    const std::vector<std::string>& Misses() const { return misses_; }
+    void ClearMisses() { misses_.clear(); }
     const TResourceFileArchive* Archive() const { return archive_.get(); }
 
 private:
+    bool Open(const std::string& name);
     bool OpenFromFolder(const std::string& name);
+    bool OpenFromSceneFolder(const std::string& name);
     bool OpenFromResource(const std::string& name);
     bool OpenFromArchive(const std::string& name);
     void LoadArchive();
 
     std::unique_ptr<TResourceFileArchive> archive_;
+    std::vector<std::string> misses_;
 };
 
 // The process-wide reader, alive from first use to the end of the program.

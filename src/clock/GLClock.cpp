@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "clock/ClockFormat.h"
+#include "core/Error.h"
 #include "gl/CustomOpenGL.h"
 #include "gl/GLApi.h"
 #include "scene/MainScene.h"
@@ -68,8 +69,14 @@ void TGLClock::SaveToLoader(TResourceLoader& loader) {
 void TGLClock::LoadSettings() {
     if (ISceneHost* host = HostOf(*this)) {
         SetMode(host->ReadOptionInteger("Clock Mode", mode_));
-        Color = TResourceLoader::StrToPackedColor(
-            host->ReadOptionString("Clock Color", TResourceLoader::PackedColorToStr(Color)));
+        // A stored colour that is no colour keeps the present one: no
+        // setting may stop the start.
+        const std::string stored = host->ReadOptionString("Clock Color", TResourceLoader::PackedColorToStr(Color));
+        try {
+            Color = TResourceLoader::StrToPackedColor(stored);
+        } catch (const ConvertError&) {
+            host->LogIgnoredOption("Clock Color", stored, TResourceLoader::PackedColorToStr(Color));
+        }
         BlinkingDots = host->ReadOptionBool("Blinking Dots", BlinkingDots);
     }
     TMainObject::LoadSettings();

@@ -34,6 +34,8 @@ struct WindowOptions {
     bool resizable = false;   // otherwise a fixed border
     bool borderless = false;
     bool taskbarButton = true;
+    bool topMost = false;     // stays above the other windows
+    WindowHandle owner = 0;   // a dialog of this window (the window manager keeps it above its owner)
 };
 // Creates the window; raises calidor::Error when the window system refuses.
 WindowHandle CreateTopLevelWindow(const WindowOptions& options);

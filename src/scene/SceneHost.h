@@ -28,6 +28,9 @@ public:
     virtual void WriteOptionString(const std::string& name, const std::string& value) = 0;
     virtual void WriteOptionBool(const std::string& name, bool value) = 0;
     virtual void WriteOptionInteger(const std::string& name, int32_t value) = 0;
+    // A stored value that could not be used, and what is used instead.
+    virtual void LogIgnoredOption(const std::string& /*name*/, const std::string& /*stored*/,
+                                  const std::string& /*used*/) {}
 };
 
 }  // namespace calidor

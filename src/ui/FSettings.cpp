@@ -4,14 +4,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "assets/ResourceFile.h"
 #include "core/Convert.h"
+#include "core/Error.h"
 #include "fire/FlameClasses.h"
 #include "gl/CustomOpenGL.h"
 #include "platform/Clock.h"
-#include "platform/DialogSurface.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Window.h"
@@ -19,6 +20,7 @@
 #include "scene/SceneHost.h"
 #include "scene/SceneTextures.h"
 #include "sound/SoundClasses.h"
+#include "ui/FAdvancedSettings.h"
 
 namespace calidor {
 
@@ -32,17 +34,9 @@ constexpr int32_t kFirstFlameScheme = 3;
 // The scene, read from the archive linked into the program.
 constexpr const char* kScenePath = ".\\Scenes\\";
 constexpr const char* kArchiveName = "data.rfa";
-constexpr const char* kSceneFile = "firedemo.gsc";
 constexpr const char* kTexturesPath = "Textures";
 constexpr const char* kFlameTexturePath = "Textures/FLAMEA.jpg";
 
-// The dialogs' font: Arial bold (a metric-compatible face where Arial is
-// missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
-// by the whole line rather than the em.
-constexpr const char* kFontFamily = "Arial";
-constexpr float kFontPixels = 13.0f;
-// The form's controls are painted after input and otherwise this often.
-constexpr uint32_t kRepaintMs = 250;
 
 // System commands the form does not act on: it closes only through its
 // buttons, and the system neither starts a screen saver nor switches the
@@ -80,34 +74,65 @@ void TrackBarLabels(const TBounds& track, const TBounds& group, const std::strin
     Label(high, at.Left + at.Width - 2, y, 2);
 }
 
+}  // namespace
+
 // The host as the scene sees it: its context, viewport and settings store,
 // whose stored texts that are no numbers read as the defaults (the log says
-// so), so that no scene setting stops a start.
-class FormSceneHost : public ISceneHost {
+// so), so that no scene setting stops a start. The store can take a scene's
+// settings into memory (Carry): read back first, they go with the scene that
+// replaces it, and reach the store when the user accepts the settings.
+class TFormSceneHost : public ISceneHost {
 public:
-    explicit FormSceneHost(TGLScreenSaver& host) : host_(host) {}
+    explicit TFormSceneHost(TGLScreenSaver& host) : host_(host) {}
     TCustomOpenGL* Context() const override { return &host_.OpenGL(); }
     TDefViewport* DefaultViewport() const override { return &host_.Viewport(); }
     std::string ReadOptionString(const std::string& name, const std::string& defaultValue) override {
-        return host_.ReadOptionString(name, defaultValue);
+        auto carried = carried_.find(name);
+        return carried != carried_.end() ? carried->second : host_.ReadOptionString(name, defaultValue);
     }
     bool ReadOptionBool(const std::string& name, bool defaultValue) override {
-        return host_.LoadOptionBool(name, defaultValue);
+        auto carried = carried_.find(name);
+        return carried != carried_.end() ? StrToBool(carried->second) : host_.LoadOptionBool(name, defaultValue);
     }
     int32_t ReadOptionInteger(const std::string& name, int32_t defaultValue) override {
-        return host_.LoadOptionInteger(name, defaultValue);
+        auto carried = carried_.find(name);
+        return carried != carried_.end() ? StrToInt(carried->second) : host_.LoadOptionInteger(name, defaultValue);
     }
     void WriteOptionString(const std::string& name, const std::string& value) override {
-        host_.WriteOptionString(name, value);
+        if (carrying_) carried_[name] = value;
+        else host_.WriteOptionString(name, value);
     }
-    void WriteOptionBool(const std::string& name, bool value) override { host_.WriteOptionBool(name, value); }
-    void WriteOptionInteger(const std::string& name, int32_t value) override { host_.WriteOptionInteger(name, value); }
+    void WriteOptionBool(const std::string& name, bool value) override {
+        if (carrying_) carried_[name] = value ? "-1" : "0";
+        else host_.WriteOptionBool(name, value);
+    }
+    void WriteOptionInteger(const std::string& name, int32_t value) override {
+        if (carrying_) carried_[name] = IntToStr(value);
+        else host_.WriteOptionInteger(name, value);
+    }
+
+    void LogIgnoredOption(const std::string& name, const std::string& stored, const std::string& used) override {
+        host_.LogIgnoredOption(name, stored, used);
+    }
+
+    void Carry(TMainScene& scene) {
+        carrying_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{carrying_};
+        scene.SaveSettings();
+    }
+    void StoreCarried() {
+        for (const auto& [name, value] : carried_) host_.WriteOptionString(name, value);
+        carried_.clear();
+    }
 
 private:
     TGLScreenSaver& host_;
+    std::map<std::string, std::string> carried_;
+    bool carrying_ = false;
 };
-
-}  // namespace
 
 int32_t FlameWidthOfPosition(int32_t position) { return (position - 50) * 100 / 50 + 120; }
 
@@ -156,7 +181,7 @@ void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& cl
 
     FHost = std::make_unique<TGLScreenSaver>(application, this, std::move(start), clock, std::move(services));
     TGLScreenSaver& host = *FHost;
-    FSceneHost = std::make_unique<FormSceneHost>(host);
+    FSceneHost = std::make_unique<TFormSceneHost>(host);
     host.Title = "Calidor";
     host.Company = "Quenwick Software";
     host.MajorVersion = "1";
@@ -195,12 +220,13 @@ void TFormSettings::CreateComponents(TSaverStart start, platform::TimeSource& cl
 TFormSettings::~TFormSettings() { Release(); }
 
 void TFormSettings::Release() {
+    FAdvanced.reset();  // it edits the host and the scene
     if (FHost) FHost->Stop();
     FreeScene();  // before the rendering context's lists go with the host
     FHost.reset();
     FWindow.reset();
     FDisplay.reset();
-    FSurface.reset();
+    FPainter.Release();
     if (FApplication.MainForm == this) FApplication.MainForm = nullptr;
     if (FHandle != 0) DestroyWindow(FHandle);
 }
@@ -209,6 +235,7 @@ void TFormSettings::WireHandlers() {
     TGLScreenSaver& host = *FHost;
     host.OnStart = [this] { LoadScene(); };
     host.OnStop = [this] {
+        FAdvanced.reset();
         FFlame.reset();
         FreeScene();
     };
@@ -277,21 +304,87 @@ void TFormSettings::SetFlameColor(int32_t index) {
 
 void TFormSettings::LoadScene() {
     WaitCursor busy;
-    TResourceFileReader& reader = ResourceFileReader();
-    reader.SetPath(kScenePath);
-    reader.SourceKind = skArchiveResource;
-    reader.ArchiveName = kArchiveName;
+    std::string userFile;
+    {
+        // The form's own values, by their plain names, before the host's loading.
+        TGLScreenSaver& host = *FHost;
+        const bool encoded = std::exchange(host.EncodedNames, false);
+        FSceneIndex = host.LoadOptionInteger(kSceneName, 0, 0, BuiltInSceneCount - 1);
+        userFile = Trim(host.ReadOptionString(kSceneFileName, ""));
+        host.EncodedNames = encoded;
+    }
     FreeScene();
-    FScene = std::make_unique<TMainScene>();
-    FScene->Application = FSceneHost.get();
-    // In the scene files' own spelling, whose file-name part the archive finds.
-    FScene->Path = SceneFileName(FHost->AppPath);
-    FScene->SourceName = kSceneFile;
-    FScene->SourceMode = smReader;
-    FScene->LoadFromSource();
+    if (!userFile.empty()) {
+        try {
+            BuildScene(userFile);
+        } catch (const std::exception& e) {
+            FreeScene();
+            FUserSceneFile = userFile;
+            FallBackFromUserScene(e.what());
+        }
+    }
+    if (!FScene) BuildScene("");
+    FHost->LoadOptions();
+}
+
+void TFormSettings::BuildScene(const std::string& userFile) {
+    FreeScene();
+    TResourceFileReader& reader = ResourceFileReader();
+    auto scene = std::make_unique<TMainScene>();
+    scene->Application = FSceneHost.get();
+    scene->SourceMode = smReader;
+    if (userFile.empty()) {
+        reader.SetPath(kScenePath);
+        reader.SourceKind = skArchiveResource;
+        reader.ArchiveName = kArchiveName;
+        // In the scene files' own spelling, whose file-name part the archive finds.
+        scene->Path = SceneFileName(FHost->AppPath);
+        scene->SourceName = BuiltInScenes[FSceneIndex].FileName;
+    } else {
+        // The folder holds the scene file and every file it names.
+        const std::string file = SceneFileName(userFile);
+        reader.SetPath(ExtractFilePath(file));
+        reader.SourceKind = skSceneFolder;
+        reader.ClearMisses();
+        if (!reader.CreateStream(file)) throw calidor::Error("there is no such file");
+        reader.CloseStream();
+        scene->Path = ExtractFilePath(file);
+        scene->SourceName = ExtractFileName(file);
+    }
+    scene->LoadFromSource();
+    if (!userFile.empty() && !reader.Misses().empty()) throw calidor::Error("its folder lacks " + reader.Misses().front());
+    FScene = std::move(scene);
+    FUserSceneFile = userFile;
+    FUserSceneChecked = userFile.empty();
     FTextures = dynamic_cast<TSceneTextureList*>(FScene->FindObject(kTexturesPath));
     FFlameTexture = dynamic_cast<TSceneTexture*>(FScene->FindObject(kFlameTexturePath));
-    FHost->LoadOptions();
+}
+
+void TFormSettings::FallBackFromUserScene(const std::string& reason) {
+    ShowMessageBox(FHost->Title,
+                   "The scene file \"" + FUserSceneFile + "\" cannot be shown: " + reason + ".\nThe built-in " +
+                       LowerCase(BuiltInScenes[FSceneIndex].Caption) + " is shown instead.",
+                   MessageBoxIcon::Warning);
+    BuildScene("");
+}
+
+void TFormSettings::SetSceneIndex(int32_t index) {
+    index = std::clamp(index, 0, BuiltInSceneCount - 1);
+    if (index == FSceneIndex || !FUserSceneFile.empty() || !FScene) {
+        FSceneIndex = index;
+        return;
+    }
+    FSceneHost->Carry(*FScene);
+    FSceneIndex = index;
+    BuildScene("");
+    LoadSceneSettings();
+}
+
+void TFormSettings::LoadSceneSettings() {
+    TGLScreenSaver& host = *FHost;
+    host.EncodedNames = false;
+    host.SetRetryOptions(false);
+    if (FScene) FScene->LoadSettings();
 }
 
 void TFormSettings::FreeScene() {
@@ -302,9 +395,7 @@ void TFormSettings::FreeScene() {
 
 void TFormSettings::LoadFormOptions() {
     TGLScreenSaver& host = *FHost;
-    host.EncodedNames = false;
-    host.SetRetryOptions(false);
-    if (FScene) FScene->LoadSettings();
+    LoadSceneSettings();
     if (!FFlame) return;
     // Each value within its control's range; the width may also reach the
     // widest the flame burns (its first width, stored by an OK while the
@@ -324,7 +415,10 @@ void TFormSettings::SaveFormOptions() {
     TGLScreenSaver& host = *FHost;
     host.EncodedNames = false;
     host.SetRetryOptions(false);
+    // What the user left in scenes shown before this one, then this scene's.
+    FSceneHost->StoreCarried();
     if (FScene) FScene->SaveSettings();
+    host.WriteOptionInteger(kSceneName, FSceneIndex);
     if (!FFlame) return;
     host.WriteOptionInteger(kFlameWidthName, FFlame->FlameWidth());
     host.WriteOptionInteger(kFlameDecayName, FFlame->FlameDecay);
@@ -433,8 +527,33 @@ void TFormSettings::ButtonClick(TFormButton button) {
         Close();
         break;
     case TFormButton::fbAdvanced:
-        break;  // the advanced dialog comes later; its button stays disabled
+        OpenAdvancedSettings();
+        break;
     }
+}
+
+void TFormSettings::OpenAdvancedSettings() {
+    if (FAdvanced) return;
+    FAdvanced = std::make_unique<TFormAdvancedSettings>(*FHost, FScene.get(), FSceneIndex);
+    SetEnabled(false);
+    try {
+        FAdvanced->Show(FHandle, Bounds(), FLook);
+    } catch (...) {
+        FAdvanced.reset();
+        SetEnabled(true);
+        throw;
+    }
+}
+
+void TFormSettings::CloseAdvancedSettings() {
+    std::unique_ptr<TFormAdvancedSettings> dialog = std::move(FAdvanced);
+    struct Enable {  // the form works again however this ends
+        TFormSettings& form;
+        ~Enable() { form.SetEnabled(true); }
+    } enable{*this};
+    if (dialog->ModalResult() != TModalResult::mrOk) return;
+    dialog->Apply();
+    SetSceneIndex(dialog->ComboBoxScene.ItemIndex);
 }
 
 // --- OpenGL ---
@@ -463,7 +582,21 @@ void TFormSettings::RenderScene(float deltaTime) {
     gl.SetCullFace(true);
     gl.SetLighting(true);
     gl.SetDepthTest(true);
-    if (FScene) FScene->Frame(deltaTime);
+    if (!FScene) return;
+    if (FUserSceneChecked) {
+        FScene->Frame(deltaTime);
+        return;
+    }
+    // The user's scene reads most of its files when it first draws them.
+    try {
+        FScene->Frame(deltaTime);
+        FUserSceneChecked = true;
+        if (!ResourceFileReader().Misses().empty())
+            throw calidor::Error("its folder lacks " + ResourceFileReader().Misses().front());
+    } catch (const std::exception& e) {
+        FallBackFromUserScene(e.what());
+        LoadSceneSettings();
+    }
 }
 
 // --- The window ---
@@ -475,17 +608,12 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
             if ((msg.wParam & 0xFFF0) == command) return 0;
         return DefWindowProc(msg);
     case WM_CLOSE:
-        // The window manager's close button: as "Cancel".
-        ButtonClick(TFormButton::fbCancel);
+        // The window manager's close button: as "Cancel", unless the
+        // advanced dialog is open over the form.
+        if (!FAdvanced) ButtonClick(TFormButton::fbCancel);
         return 0;
     case WM_DESTROY:
         FHandle = 0;
-        return 0;
-    case WM_PAINT:
-    case WM_SHOWWINDOW:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-        Invalidate();
         return 0;
     case WM_KEYDOWN:
         // "OK" is the default button and "Cancel" the cancel button.
@@ -496,29 +624,20 @@ intptr_t TFormSettings::WndProc(const platform::Message& msg) {
     default:
         break;
     }
-    if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+    if (FPainter.HandleMessage(msg)) return 0;
     return DefWindowProc(msg);
 }
 
 void TFormSettings::PaintControls() {
-    if (FEventsCleared || !Visible() || FHost->FullScreen()) return;
-    // ImGui needs a few frames to follow an input (a press, its release, a
-    // drop-down list measuring itself); a slow beat catches everything else.
-    uint32_t now = TimeGetTime();
-    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return;
-    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
-    FLastPaint = now;
-    if (!FSurface) {
-        FSurface = DialogSurface::Create(FHandle, FindFontFile(kFontFamily, true), kFontPixels);
-        FSurface->MakeCurrent();
-        ApplySkin(ImGui::GetStyle());
+    if (FEventsCleared) return;
+    if (FAdvanced) {
+        FAdvanced->PaintControls();
+        if (FAdvanced->ModalResult() != TModalResult::mrNone) CloseAdvancedSettings();
     }
-    FSurface->NewFrame();
+    if (!Visible() || FHost->FullScreen()) return;
+    if (!FPainter.BeginFrame(FHandle, SkinLook())) return;
     DrawControls();
-    // An open list, a held button or input still to be seen keeps the frames coming.
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
-        Invalidate(2);
-    FSurface->Present();
+    FPainter.EndFrame();
     // Buttons act after the frame: they may switch the display or close the form.
     if (std::optional<TFormButton> click = std::exchange(FPendingClick, std::nullopt)) ButtonClick(*click);
 }
@@ -529,6 +648,8 @@ void TFormSettings::DrawControls() {
     ImGui::Begin("##FormSettings", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+    // Tab is the dialog's own: ImGui's would turn a track bar into a text box.
+    ImGui::PushAllowKeyboardFocus(false);
     Panel(PanelPreview);
 
     GroupBox("Flame Decay", kGroupDecay);
@@ -547,7 +668,7 @@ void TFormSettings::DrawControls() {
 
     GroupBox("Advanced Options", kGroupAdvanced);
     WrappedText(AdvancedText, kAdvancedText.Offset(kGroupAdvanced));
-    if (Button("Advanced...", kButtonAdvanced.Offset(kGroupAdvanced), nullptr, false))
+    if (Button("Advanced...", kButtonAdvanced.Offset(kGroupAdvanced)))
         FPendingClick = TFormButton::fbAdvanced;
 
     GroupBox("Flame Width", kGroupWidth);
@@ -566,6 +687,7 @@ void TFormSettings::DrawControls() {
     FListOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     if (FPendingKey && !FListOpen) FPendingClick = FPendingKey;
     FPendingKey.reset();
+    ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 

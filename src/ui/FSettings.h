@@ -20,15 +20,12 @@
 
 namespace calidor {
 
-class ISceneHost;
 class TFlame2D;
+class TFormAdvancedSettings;
+class TFormSceneHost;
 class TMainScene;
 class TSceneTexture;
 class TSceneTextureList;
-
-namespace platform {
-class DialogSurface;
-}
 
 // The form's stored values (plain names).
 inline constexpr const char* kFlameWidthName = "FlameWidth";
@@ -36,6 +33,18 @@ inline constexpr const char* kFlameDecayName = "FlameDecay";
 inline constexpr const char* kBurningRateName = "BurningRate";
 inline constexpr const char* kSwapPalBytesName = "EnableSwapPalBytes";
 inline constexpr const char* kFlameColorIndexName = "FlameColorIndex";
+// The built-in scene shown (an index of BuiltInScenes), and a scene file of
+// the user's own shown instead ("" for none).
+inline constexpr const char* kSceneName = "Scene";
+inline constexpr const char* kSceneFileName = "SceneFile";
+
+// The scenes the program carries, in the order the advanced dialog lists them.
+struct TBuiltInScene {
+    const char* Caption;
+    const char* FileName;
+};
+inline constexpr TBuiltInScene BuiltInScenes[] = {{"Fireplace", "firedemo.gsc"}, {"Campfire", "campfire.gsc"}};
+inline constexpr int32_t BuiltInSceneCount = int32_t(std::size(BuiltInScenes));
 
 // The flame width in cells for a position of the width track bar (50..100 %),
 // and the position that shows a width (kept within the bar by the bar).
@@ -96,11 +105,17 @@ public:
 
     // --- State ---
     int32_t FlameColorIndex = 0;
+    // The built-in scene chosen (shown unless a scene file of the user's own is).
+    int32_t SceneIndex() const { return FSceneIndex; }
+    // The user's scene file being shown, "" while a built-in scene is.
+    const std::string& UserSceneFile() const { return FUserSceneFile; }
     bool ControlsReady() const { return FControlsReady; }
     // The control that has the keyboard, and whether its frame shows: as on
     // Windows, only once the keyboard has been used.
     TFormControl FocusedControl() const { return FFocus; }
     bool FocusShown() const { return FFocusShown; }
+    // The advanced dialog while it is open (the form is disabled meanwhile).
+    TFormAdvancedSettings* AdvancedSettings() { return FAdvanced.get(); }
     // The look the advanced dialog takes over, recorded when the form shows.
     const TDialogLook& Look() const { return FLook; }
     const std::string& Caption() const { return FCaption; }
@@ -115,7 +130,13 @@ public:
 
     // --- Operations ---
     void SetFlameColor(int32_t index);
+    // The scene the settings name: the user's scene file when one is set and
+    // can be shown (else a message says why not), or the chosen built-in one;
+    // then every setting.
     void LoadScene();
+    // Shows another built-in scene (when the user's own is not shown). The
+    // scene's settings as they stand (not yet stored) go with the new scene.
+    void SetSceneIndex(int32_t index);
     void LoadFormOptions();
     void SaveFormOptions();
     void InitControls();
@@ -147,9 +168,21 @@ private:
     void WireHandlers();
     void StartOpenGL();
     void FreeScene();
+    // Builds the scene from the user's scene file, or the chosen built-in
+    // one when `userFile` is empty. A user's scene that cannot be read, or
+    // names files its folder lacks, raises calidor::Error.
+    void BuildScene(const std::string& userFile);
+    // The user's scene cannot be shown: says why and shows the built-in one.
+    void FallBackFromUserScene(const std::string& reason);
+    // The scene's settings from the store (plain names).
+    void LoadSceneSettings();
+    // "Advanced...": the advanced dialog opens over the disabled form.
+    void OpenAdvancedSettings();
+    // The dialog was closed: its values apply on "OK"; the form works again.
+    void CloseAdvancedSettings();
     void DrawControls();
     bool Visible() const;
-    void Invalidate(int frames = 6) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+    void Invalidate(int frames = 6) { FPainter.Invalidate(frames); }
 
     TApplication& FApplication;
     platform::WindowHandle FHandle = 0;
@@ -158,16 +191,18 @@ private:
     std::unique_ptr<TGLDisplay> FDisplay;
     std::unique_ptr<TGLWindow> FWindow;
     std::unique_ptr<TGLScreenSaver> FHost;
-    std::unique_ptr<ISceneHost> FSceneHost;
+    std::unique_ptr<TFormSceneHost> FSceneHost;
     std::unique_ptr<TMainScene> FScene;
     TSceneTextureList* FTextures = nullptr;
     TSceneTexture* FFlameTexture = nullptr;
-    std::unique_ptr<platform::DialogSurface> FSurface;
+    TDialogPainter FPainter;
+    std::unique_ptr<TFormAdvancedSettings> FAdvanced;
+    int32_t FSceneIndex = 0;
+    std::string FUserSceneFile;
+    bool FUserSceneChecked = false;  // its first frame has asked for its files
     bool FControlsReady = false;
     bool FClosed = false;
     bool FEventsCleared = false;
-    int FDirtyFrames = 0;
-    uint32_t FLastPaint = 0;
     std::optional<TFormButton> FPendingClick;  // clicked during the frame being drawn
     std::optional<TFormButton> FPendingKey;    // Return or Escape, acted on in the next frame
     TFormControl FFocus = TFormControl::fcFlameDecay;

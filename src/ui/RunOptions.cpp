@@ -68,6 +68,7 @@ TOptionOverrides One(const char* name, int32_t value) { return {{name, IntToStr(
 
 constexpr TChoice kColors[] = {{"red", 0}, {"orange", 1}, {"yellow", 2}};  // the form's colour list
 constexpr TChoice kClockModes[] = {{"none", 0}, {"24", 1}, {"12", 2}};
+constexpr TChoice kScenes[] = {{"fireplace", 0}, {"campfire", 1}};  // the form's built-in scenes
 
 const TRunOption kOptions[] = {
     {"flame-width", "50..100", "the flame's width in percent, as the settings window's slider",
@@ -82,6 +83,13 @@ const TRunOption kOptions[] = {
      [](const std::string& o, const std::string& v) { return One(kFlameColorIndexName, ChoiceOf(o, v, kColors)); }},
     {"clock", "none|24|12", "no clock, or a 24-hour or 12-hour clock over the fire",
      [](const std::string& o, const std::string& v) { return One(kClockModeName, ChoiceOf(o, v, kClockModes)); }},
+    {"scene", "fireplace|campfire", "the fireplace in a room, or a campfire at night",
+     [](const std::string& o, const std::string& v) { return One(kSceneName, ChoiceOf(o, v, kScenes)); }},
+    {"scene-file", "<file.gsc>", "a scene of your own, with the files it names in its folder",
+     [](const std::string& o, const std::string& v) {
+         if (Trim(v).empty()) throw Error(o + " needs a scene file");
+         return TOptionOverrides{{kSceneFileName, v}};
+     }},
     {"sound", nullptr, "the crackling fire sounds on",
      [](const std::string&, const std::string&) { return TOptionOverrides{{kEverySoundPlayed, kOn}}; }},
     {"no-sound", nullptr, "the fire sounds off",

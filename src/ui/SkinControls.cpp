@@ -4,13 +4,25 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "platform/Clock.h"
+#include "platform/DialogSurface.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 
 namespace calidor {
 
 namespace {
+
+// The dialogs' font: Arial bold (a metric-compatible face where Arial is
+// missing), drawn a little larger than Windows' 11 pixels because ImGui sizes
+// by the whole line rather than the em.
+constexpr const char* kFontFamily = "Arial";
+constexpr float kFontPixels = 13.0f;
+// Without input a dialog is painted this often.
+constexpr uint32_t kRepaintMs = 250;
 
 ImVec4 Color(unsigned rgb, float alpha = 1.0f) {
     return ImVec4(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
@@ -67,6 +79,9 @@ constexpr ColorEntry kSkin[] = {
     {ImGuiCol_NavHighlight, TSkinColors::Grab, 1.0f},
     {ImGuiCol_ScrollbarBg, TSkinColors::Frame, 1.0f},
     {ImGuiCol_ScrollbarGrab, TSkinColors::Button, 1.0f},
+    {ImGuiCol_TitleBg, TSkinColors::Button, 1.0f},
+    {ImGuiCol_TitleBgActive, TSkinColors::Button, 1.0f},
+    {ImGuiCol_ModalWindowDimBg, TSkinColors::Background, 0.5f},
 };
 
 }  // namespace
@@ -104,6 +119,24 @@ bool TComboBox::HandleKey(uint32_t key) {
     return ItemIndex != before;
 }
 
+TCheckListBox::TChange TCheckListBox::HandleKey(uint32_t key) {
+    using namespace platform;
+    const int count = int(Items.size()), before = ItemIndex;
+    if (count == 0) return TChange::lcNone;
+    switch (key) {
+    case VK_UP: ItemIndex = std::max(ItemIndex - 1, 0); break;
+    case VK_DOWN: ItemIndex = std::min(ItemIndex + 1, count - 1); break;
+    case VK_HOME: ItemIndex = 0; break;
+    case VK_END: ItemIndex = count - 1; break;
+    case VK_SPACE:
+        if (ItemIndex < 0 || ItemIndex >= count) return TChange::lcNone;
+        Checked[size_t(ItemIndex)] = !Checked[size_t(ItemIndex)];
+        return TChange::lcCheck;
+    default: break;
+    }
+    return ItemIndex != before ? TChange::lcSelection : TChange::lcNone;
+}
+
 TDialogLook SkinLook() {
     return {TSkinColors::Background, TSkinColors::Frame, TSkinColors::Frame, TSkinColors::Text, ApplySkin};
 }
@@ -122,6 +155,48 @@ void ApplySkin(ImGuiStyle& style) {
     style.ItemSpacing = ImVec2(4, 4);
     style.DisabledAlpha = 0.45f;
 }
+
+TDialogPainter::TDialogPainter() = default;
+TDialogPainter::~TDialogPainter() = default;
+
+void TDialogPainter::Invalidate(int frames) { FDirtyFrames = std::max(FDirtyFrames, frames); }
+
+bool TDialogPainter::HandleMessage(const platform::Message& msg) {
+    using namespace platform;
+    switch (msg.message) {
+    case WM_PAINT:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_ACTIVATE:
+        Invalidate();
+        return true;
+    default:
+        if (FSurface && FSurface->HandleMessage(msg)) Invalidate();
+        return false;
+    }
+}
+
+bool TDialogPainter::BeginFrame(platform::WindowHandle window, const TDialogLook& look) {
+    const uint32_t now = platform::TimeGetTime();
+    if (FDirtyFrames <= 0 && now - FLastPaint < kRepaintMs) return false;
+    FDirtyFrames = std::max(FDirtyFrames - 1, 0);
+    FLastPaint = now;
+    if (!FSurface) {
+        FSurface = platform::DialogSurface::Create(window, platform::FindFontFile(kFontFamily, true), kFontPixels);
+        FSurface->MakeCurrent();
+        (look.Skin ? look.Skin : ApplySkin)(ImGui::GetStyle());
+    }
+    FSurface->NewFrame();
+    return true;
+}
+
+void TDialogPainter::EndFrame() {
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() || FSurface->HasPendingInput())
+        Invalidate(2);
+    FSurface->Present();
+}
+
+void TDialogPainter::Release() { FSurface.reset(); }
 
 void GroupBox(const char* caption, const TBounds& b) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -166,11 +241,13 @@ void WrappedText(const char* text, const TBounds& b) {
     ImGui::PopTextWrapPos();
 }
 
-bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar) {
+bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar, bool enabled) {
     Place(b);
     int value = bar.Position();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, FramePaddingFor(b.Height) - 2));
+    ImGui::BeginDisabled(!enabled);
     bool changed = ImGui::SliderInt(id, &value, bar.Min, bar.Max, "", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::EndDisabled();
     ImGui::PopStyleVar();
     // Tick marks under the bar, every Frequency positions.
     if (bar.Frequency > 0 && bar.Max > bar.Min) {
@@ -191,13 +268,14 @@ bool TrackBar(const char* id, const TBounds& b, TTrackBar& bar) {
     return false;
 }
 
-bool ComboBox(const char* id, const TBounds& b, TComboBox& box) {
+bool ComboBox(const char* id, const TBounds& b, TComboBox& box, bool enabled) {
     Place(b);
     const char* preview = box.ItemIndex >= 0 && box.ItemIndex < int(box.Items.size())
                               ? box.Items[size_t(box.ItemIndex)].c_str()
                               : "";
     bool changed = false;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, FramePaddingFor(b.Height)));
+    ImGui::BeginDisabled(!enabled);
     if (ImGui::BeginCombo(id, preview)) {
         for (int i = 0; i < int(box.Items.size()); ++i) {
             bool selected = i == box.ItemIndex;
@@ -209,6 +287,7 @@ bool ComboBox(const char* id, const TBounds& b, TComboBox& box) {
         }
         ImGui::EndCombo();
     }
+    ImGui::EndDisabled();
     ImGui::PopStyleVar();
     return changed;
 }
@@ -220,6 +299,102 @@ bool Button(const char* caption, const TBounds& b, const char* hint, bool enable
     ImGui::EndDisabled();
     if (hint != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hint);
     return clicked;
+}
+
+bool CheckBox(const char* caption, const TBounds& b, bool& checked, bool enabled) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, std::max(FramePaddingFor(b.Height) - 2, 1.0f)));
+    ImGui::BeginDisabled(!enabled);
+    const bool changed = ImGui::Checkbox(caption, &checked);
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    return changed;
+}
+
+TCheckListBox::TChange CheckListBox(const char* id, const TBounds& b, TCheckListBox& box, bool enabled) {
+    using TChange = TCheckListBox::TChange;
+    TChange change = TChange::lcNone;
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBg));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 1));
+    ImGui::BeginDisabled(!enabled);
+    ImGui::BeginChild(id, ImVec2(float(b.Width), float(b.Height)), true);
+    const float box_ = ImGui::GetFontSize() + 2;
+    for (int i = 0; i < int(box.Items.size()); ++i) {
+        ImGui::PushID(i);
+        const ImVec2 line = ImGui::GetCursorScreenPos();
+        const float width = ImGui::GetContentRegionAvail().x;
+        // The tick box at the line's start ticks; the rest of the line selects.
+        ImGui::InvisibleButton("tick", ImVec2(box_, box_));
+        if (ImGui::IsItemClicked()) {
+            box.Checked[size_t(i)] = !box.Checked[size_t(i)];
+            box.ItemIndex = i;
+            change = TChange::lcCheck;
+        }
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(ImVec2(line.x + 2, line.y + 2), ImVec2(line.x + box_ - 2, line.y + box_ - 2),
+                            Packed(TSkinColors::Background));
+        draw->AddRect(ImVec2(line.x + 2, line.y + 2), ImVec2(line.x + box_ - 2, line.y + box_ - 2),
+                      Packed(TSkinColors::GroupBorder));
+        if (box.Checked[size_t(i)])
+            draw->AddRectFilled(ImVec2(line.x + 5, line.y + 5), ImVec2(line.x + box_ - 5, line.y + box_ - 5),
+                                Packed(TSkinColors::Grab));
+        ImGui::SameLine(0, 2);
+        if (ImGui::Selectable(box.Items[size_t(i)].c_str(), i == box.ItemIndex, 0, ImVec2(width - box_ - 2, box_)) &&
+            i != box.ItemIndex) {
+            box.ItemIndex = i;
+            if (change == TChange::lcNone) change = TChange::lcSelection;
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    return change;
+}
+
+bool ColorSwatch(const char* id, const TBounds& b, unsigned rgb, bool enabled) {
+    ImGui::SetCursorPos(ImVec2(float(b.Left), float(b.Top)));
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::ColorButton(id, Color(rgb), ImGuiColorEditFlags_NoTooltip,
+                                            ImVec2(float(b.Width), float(b.Height)));
+    ImGui::EndDisabled();
+    return clicked;
+}
+
+TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb) {
+    if (!open) {
+        // Closed from outside (Escape): the window goes too.
+        if (ImGui::IsPopupOpen(title) && ImGui::BeginPopupModal(title)) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        return TChooserResult::crNone;
+    }
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    TChooserResult result = TChooserResult::crNone;
+    if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
+        ImVec4 chosen = Color(rgb);
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::ColorPicker3("##picker", &chosen.x, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoAlpha))
+            rgb = (unsigned(std::lround(chosen.x * 255)) << 16) | (unsigned(std::lround(chosen.y * 255)) << 8) |
+                  unsigned(std::lround(chosen.z * 255));
+        if (ImGui::Button("OK", ImVec2(72, 25))) result = TChooserResult::crOk;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(72, 25))) result = TChooserResult::crCancel;
+        if (result != TChooserResult::crNone) {
+            open = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar();
+    return result;
 }
 
 bool ControlTaken() { return ImGui::IsItemActivated(); }

@@ -1,15 +1,23 @@
-// The skinned controls of the dialogs: the state of track bars and drop-down
-// lists, and their drawing with Dear ImGui in the dialogs' warm dark skin
-// (group boxes, panels, labels, buttons with hints). Places are client pixels.
+// The skinned controls of the dialogs: the state of track bars, drop-down
+// lists and check lists, and their drawing with Dear ImGui in the dialogs'
+// warm dark skin (group boxes, panels, labels, buttons with hints, check
+// boxes, colour swatches). Places are client pixels.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Messages.h"
 
 struct ImGuiStyle;
 
 namespace calidor {
+
+namespace platform {
+class DialogSurface;
+}
 
 struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -20,8 +28,8 @@ struct TBounds {
 // A track bar keeps its position within Min..Max, as the control does.
 class TTrackBar {
 public:
-    TTrackBar(int min, int max, int position, int frequency = 1)
-        : Min(min), Max(max), Frequency(frequency), FPosition(min) {
+    TTrackBar(int min, int max, int position, int frequency = 1, int pageSize = 1)
+        : Min(min), Max(max), Frequency(frequency), PageSize(pageSize), FPosition(min) {
         SetPosition(position);
     }
     int Position() const { return FPosition; }
@@ -33,7 +41,7 @@ public:
 
     const int Min, Max;
     const int Frequency;  // tick marks every this many positions
-    const int PageSize = 1;
+    const int PageSize;
     const int LineSize = 1;
 
 private:
@@ -47,6 +55,18 @@ struct TComboBox {
     // before, Down and Right the next, Home and End the first and the last.
     // True when the selection changed.
     bool HandleKey(uint32_t key);
+};
+
+// A list of lines, each with a check box (a check-list box).
+struct TCheckListBox {
+    std::vector<std::string> Items;
+    std::vector<bool> Checked;  // one per item
+    int ItemIndex = -1;         // the selected line; -1: none
+    enum class TChange { lcNone, lcSelection, lcCheck };
+    // A key on the focused list: Up and Down select the line before or
+    // after, Home and End the first and the last, Space ticks or clears the
+    // selected line.
+    TChange HandleKey(uint32_t key);
 };
 
 // The skin's colours (0xRRGGBB), for the dialogs and the tests.
@@ -77,6 +97,36 @@ struct TDialogLook {
 // The look of the dialogs drawn in this skin.
 TDialogLook SkinLook();
 
+// How a dialog's window is painted: on a surface made at the first frame
+// (Dear ImGui in the dialogs' font, Arial bold or a face of the same
+// measures, styled by the look's skin), after input and otherwise every
+// quarter of a second.
+class TDialogPainter {
+public:
+    TDialogPainter();
+    ~TDialogPainter();
+    TDialogPainter(const TDialogPainter&) = delete;
+    TDialogPainter& operator=(const TDialogPainter&) = delete;
+
+    // The next `frames` frames are painted (ImGui needs a few to follow an input).
+    void Invalidate(int frames = 6);
+    // A message of the window: the ones that only ask for a repaint (true:
+    // answered), and input, which goes to the surface (false: the window
+    // passes it on).
+    bool HandleMessage(const platform::Message& msg);
+    // Starts a frame when one is due; false when none is.
+    bool BeginFrame(platform::WindowHandle window, const TDialogLook& look);
+    // Paints it; an open list, a held button or input still to be seen keeps
+    // the frames coming.
+    void EndFrame();
+    void Release();
+
+private:
+    std::unique_ptr<platform::DialogSurface> FSurface;
+    int FDirtyFrames = 0;
+    uint32_t FLastPaint = 0;
+};
+
 // --- Drawing; call between ImGui's NewFrame and Render, inside one window
 // that covers the client area from (0, 0) ---
 // A frame with the caption set into its top edge.
@@ -88,9 +138,22 @@ void Label(const std::string& text, int x, int y, int align = 0);
 // Text wrapped within the bounds' width.
 void WrappedText(const char* text, const TBounds& bounds);
 // True when the user moved the bar this frame.
-bool TrackBar(const char* id, const TBounds& bounds, TTrackBar& bar);
+bool TrackBar(const char* id, const TBounds& bounds, TTrackBar& bar, bool enabled = true);
 // True when the user chose another item this frame.
-bool ComboBox(const char* id, const TBounds& bounds, TComboBox& box);
+bool ComboBox(const char* id, const TBounds& bounds, TComboBox& box, bool enabled = true);
+// True when the user ticked or cleared the box this frame.
+bool CheckBox(const char* caption, const TBounds& bounds, bool& checked, bool enabled = true);
+// What the user changed this frame: the selected line or a tick.
+TCheckListBox::TChange CheckListBox(const char* id, const TBounds& bounds, TCheckListBox& box, bool enabled = true);
+// A swatch of the colour (0xRRGGBB); true when clicked.
+bool ColorSwatch(const char* id, const TBounds& bounds, unsigned rgb, bool enabled = true);
+// The colour chooser: a small modal window with a colour picker, "OK" and
+// "Cancel", opened while `open` is true over the dialog's window. `rgb` is
+// the colour being chosen (0xRRGGBB). Returns crOk or crCancel when the user
+// closed it this frame (`open` turns false), else crNone; the chooser also
+// goes when the caller clears `open`.
+enum class TChooserResult { crNone, crOk, crCancel };
+TChooserResult ColorChooser(const char* title, bool& open, unsigned& rgb);
 // True when clicked; `hint` shows while the mouse rests on it.
 bool Button(const char* caption, const TBounds& bounds, const char* hint = nullptr, bool enabled = true);
 // Whether the mouse took hold of the control drawn last (it gets the keyboard then).

@@ -508,6 +508,25 @@ TEST_F(ReaderTest, FolderModeMapsDotBackslashNamesToTheCurrentFolder) {
     EXPECT_EQ(bytes, Text("relative"));
 }
 
+TEST_F(ReaderTest, SceneFolderModeFindsFileNamePartsInItsFolderAndNotesWhatIsMissing) {
+    folder.Write("Stone.jpg", Text("stone"));
+    std::filesystem::create_directory(folder.Path() / "Scenes");
+    folder.Write("Scenes/Stone.jpg", Text("elsewhere"));
+    reader.SetPath(folder.Path().string());
+    reader.SourceKind = skSceneFolder;
+    reader.ClearMisses();
+    for (const char* name : {"Stone.jpg", ".\\Scenes\\Stone.jpg", "C:\\Art\\Stone.jpg"}) {
+        ASSERT_TRUE(reader.CreateStream(name)) << name;
+        EXPECT_EQ(StreamBytes(), Text("stone")) << name << ": as in an archive, the folder part is not looked at";
+    }
+    EXPECT_TRUE(reader.Misses().empty());
+    EXPECT_FALSE(reader.CreateStream(".\\Scenes\\Logs.jpg"));
+    EXPECT_FALSE(reader.CreateStream("Scenes")) << "a folder is no file";
+    EXPECT_EQ(reader.Misses(), (std::vector<std::string>{".\\Scenes\\Logs.jpg", "Scenes"}));
+    reader.ClearMisses();
+    EXPECT_TRUE(reader.Misses().empty());
+}
+
 TEST_F(ReaderTest, WriterCreatesOrTruncatesInPathOrWhereNamed) {
     TResourceFileWriter writer;
     writer.SetPath(folder.Path().string());

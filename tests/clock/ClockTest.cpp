@@ -238,7 +238,8 @@ TEST_F(ClockTest, SettingsAreReadAndWritten) {
     EXPECT_EQ(host.settings["Blinking Dots"], "-1");
 
     host.settings["Clock Color"] = "255,orange";
-    EXPECT_THROW(scene.LoadSettings(), ConvertError);
+    EXPECT_NO_THROW(scene.LoadSettings());
+    EXPECT_EQ(clock->Color, 0xFF2878FFu) << "a stored colour that is no colour keeps the present one";
     host.settings.clear();
     scene.LoadSettings();
     EXPECT_EQ(clock->Color, 0xFF2878FFu) << "absent settings keep the present values";

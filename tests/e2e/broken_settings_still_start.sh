@@ -13,6 +13,8 @@ store_setting BurningRate '\x00'
 store_setting FlameColorIndex 2147483647
 store_setting FixedFPS maybe
 store_setting FullScreenMode 800x600
+store_setting Scene campfire
+store_setting "Clock Color" 255,orange
 abandoned="$SETTINGS.tmp$(( $(cat /proc/sys/kernel/pid_max) + 1 ))-0"
 echo "half a save" > "$abandoned"
 

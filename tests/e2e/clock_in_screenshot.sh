@@ -18,7 +18,8 @@ export TZ=UTC LC_ALL=C FAKETIME_DONT_FAKE_MONOTONIC=1
 run_at() {
   FAKETIME="@$1" LD_PRELOAD="$faketime_lib" start_program /s
   wait_for_screen_window "$PID"
-  sleep 3
+  wait_for_fire "$E2E_DIR/fire.png" 0 0 "$WIDTH" "$HEIGHT" 5000
+  sleep 2  # the frame rate shows after its first second
   import -window root "BMP3:$2"
   kill -TERM "$PID"
   wait_for_exit "$PID" 10

@@ -6,13 +6,12 @@ source "$E2E_SAVER_LIB"
 
 start_program
 wait_for_window "$PID"
-sleep 2
 geometry "$WINDOW"
 [ "${WIDTH}x${HEIGHT}" = "950x504" ] || fail "the form is ${WIDTH}x${HEIGHT}"
+
+wait_for_fire "$E2E_DIR/first.png" $((X + 5)) $((Y + 5)) 638 358 1000
 caption=$(xdotool getwindowname "$WINDOW")
 [ "$caption" = "Calidor v1.0" ] || fail "caption '$caption'"
-
-grab "$E2E_DIR/first.png" $((X + 5)) $((Y + 5)) 638 358
 sleep 1
 grab "$E2E_DIR/second.png" $((X + 5)) $((Y + 5)) 638 358
 fire=$(fire_pixels "$E2E_DIR/first.png")

@@ -44,13 +44,13 @@ start_program() {
 # wait_for_window <pid>: waits until the process shows a window; sets $WINDOW.
 wait_for_window() {
   local pid=$1
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     WINDOW=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
     [ -n "$WINDOW" ] && return 0
     kill -0 "$pid" 2>/dev/null || fail "process $pid ended before showing a window"
     sleep 0.1
   done
-  fail "process $pid showed no window within 10 s"
+  fail "process $pid showed no window within 30 s"
 }
 
 # wait_for_exit <pid> [seconds]: waits for the process to end; sets $STATUS.

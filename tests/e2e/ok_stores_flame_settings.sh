@@ -14,9 +14,9 @@ grab_controls() {
 
 start_program
 wait_for_window "$PID"
-sleep 1.5
 geometry "$WINDOW"
 FX=$X FY=$Y
+wait_for_fire "$E2E_DIR/preview.png" $((FX + 5)) $((FY + 5)) 638 358 1000
 grab_controls "$E2E_DIR/defaults"
 
 click $((FX + 934)) $((FY + 55))    # decay: the right end, 5
@@ -49,9 +49,9 @@ grep -q "^EnableSwapPalBytes=" "$SETTINGS" && fail "EnableSwapPalBytes was writt
 
 start_program
 wait_for_window "$PID"
-sleep 1.5
 geometry "$WINDOW"
 FX=$X FY=$Y
+wait_for_fire "$E2E_DIR/preview.png" $((FX + 5)) $((FY + 5)) 638 358 1000
 grab_controls "$E2E_DIR/restarted"
 right=$(differing_pixels "$E2E_DIR/chosen-right.png" "$E2E_DIR/restarted-right.png")
 width=$(differing_pixels "$E2E_DIR/chosen-width.png" "$E2E_DIR/restarted-width.png")

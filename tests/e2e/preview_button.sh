@@ -6,16 +6,13 @@ source "$E2E_SAVER_LIB"
 start_program
 wait_for_window "$PID"
 FORM=$WINDOW
-sleep 1.5
 geometry "$FORM"
 FX=$X FY=$Y
+wait_for_fire "$E2E_DIR/preview.png" $((FX + 5)) $((FY + 5)) 638 358 1000
 click $((FX + 48)) $((FY + 484))
 wait_for_screen_window "$PID"
-sleep 1
-grab "$E2E_DIR/screen.png" 0 0 "$WIDTH" "$HEIGHT"
-fire=$(fire_pixels "$E2E_DIR/screen.png")
-echo "fire pixels over the screen: $fire"
-[ "$fire" -gt 5000 ] || fail "no fire over the screen ($fire pixels)"
+wait_for_fire "$E2E_DIR/screen.png" 0 0 "$WIDTH" "$HEIGHT" 5000
+echo "fire pixels over the screen: $FIRE"
 
 press "$WINDOW" space
 for _ in $(seq 50); do
@@ -25,9 +22,7 @@ done
 xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -qx "$WINDOW" && fail "the screen stays covered"
 kill -0 "$PID" 2>/dev/null || fail "the key ended the program"
 xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -qx "$FORM" || fail "the form is gone"
-sleep 1.5
-grab "$E2E_DIR/preview.png" $((FX + 5)) $((FY + 5)) 638 358
-[ "$(fire_pixels "$E2E_DIR/preview.png")" -gt 1000 ] || fail "the preview does not burn again"
+wait_for_fire "$E2E_DIR/preview.png" $((FX + 5)) $((FY + 5)) 638 358 1000
 
 kill -TERM "$PID"
 wait_for_exit "$PID" 5

@@ -24,7 +24,8 @@ fire_width() { convert "$1" -fx "($FLAME) ? 1 : 0" -trim -format "%w" info:; }
 shows() {
   local file=$1; shift
   start_program -window-id "$HOST" "$@"
-  sleep 3
+  wait_for_fire "$file" 100 120 400 300 500
+  sleep 2  # the flame grows to its full height
   grab "$file" 100 120 400 300
   kill -TERM "$PID"
   wait_for_exit "$PID" 5

@@ -28,9 +28,29 @@ grab() {
   import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1"
 }
 
-# fire_pixels <image>: how many pixels look like fire (strong red, little blue).
+# fire_pixels <image>: how many pixels look like fire (strong red, little
+# blue: r > 0.5 and r > b + 0.3), counted with channel operations (a full
+# screen through -fx takes seconds).
 fire_pixels() {
-  convert "$1" -fx "(r>0.5 && r>b+0.3) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
+  convert "$1" -separate -delete 1 \( -clone 0 -threshold 50% \) \
+    \( -clone 0 -clone 1 -compose minus_src -composite -threshold 30% \) -delete 0,1 \
+    -compose multiply -composite -format "%[fx:round(mean*w*h)]" info:
+}
+
+# wait_for_fire <file> <x> <y> <width> <height> <least> [seconds]: grabs that
+# part of the screen into the file until at least that many of its pixels look
+# like fire (a loaded machine, or the sanitizer build, may take seconds to load
+# the scene and draw); sets $FIRE.
+wait_for_fire() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5 least=$6 limit=${7:-30} deadline
+  deadline=$((SECONDS + limit))
+  while :; do
+    grab "$file" "$x" "$y" "$w" "$h"
+    FIRE=$(fire_pixels "$file")
+    [ "$FIRE" -ge "$least" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "no fire in ${w}x${h}+$x+$y within $limit s ($FIRE pixels)"
+    sleep 0.2
+  done
 }
 
 # pixels_of_color <image> <#rrggbb>: how many pixels have exactly that colour.
@@ -73,7 +93,7 @@ click() {
 wait_for_screen_window() {
   local pid=$1 screen
   screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
       geometry "$w"
       if [ "${WIDTH}x${HEIGHT}" = "$screen" ]; then WINDOW=$w; return 0; fi
@@ -81,7 +101,7 @@ wait_for_screen_window() {
     kill -0 "$pid" 2>/dev/null || fail "process $pid ended before covering the screen"
     sleep 0.1
   done
-  fail "process $pid did not cover the screen within 10 s"
+  fail "process $pid did not cover the screen within 30 s"
 }
 
 # wait_for_file <file> [seconds]

@@ -8,7 +8,7 @@ source "$E2E_SAVER_LIB"
 # picture on the screen: its middle half across, its lower half down.
 check_flame_area() {
   local x=$(($1 + $3 / 4)) y=$(($2 + $4 / 2)) w=$(($3 / 2)) h=$(($4 / 2)) what=$5
-  grab "$E2E_DIR/first.png" "$x" "$y" "$w" "$h"
+  wait_for_fire "$E2E_DIR/first.png" "$x" "$y" "$w" "$h" $((w * h / 20))
   sleep 1
   grab "$E2E_DIR/second.png" "$x" "$y" "$w" "$h"
   local fire changed
@@ -21,7 +21,6 @@ check_flame_area() {
 
 start_program
 wait_for_window "$PID"
-sleep 2
 geometry "$WINDOW"
 check_flame_area $((X + 5)) $((Y + 5)) 638 358 "preview"
 kill -TERM "$PID"
@@ -30,7 +29,6 @@ wait_for_exit "$PID" 5
 
 start_program /s
 wait_for_screen_window "$PID"
-sleep 1
 check_flame_area 0 0 "$WIDTH" "$HEIGHT" "full screen"
 kill -TERM "$PID"
 wait_for_exit "$PID" 5

@@ -6,18 +6,15 @@ source "$E2E_SAVER_LIB"
 
 start_program /s
 wait_for_screen_window "$PID"
-sleep 1
-grab "$E2E_DIR/screen.png" 0 0 "$WIDTH" "$HEIGHT"
-fire=$(fire_pixels "$E2E_DIR/screen.png")
-echo "fire pixels over the screen: $fire"
-[ "$fire" -gt 5000 ] || fail "no fire over the screen ($fire pixels)"
+wait_for_fire "$E2E_DIR/screen.png" 0 0 "$WIDTH" "$HEIGHT" 5000
+echo "fire pixels over the screen: $FIRE"
 press "$WINDOW" a
 wait_for_exit "$PID" 5
 [ "$STATUS" -eq 0 ] || fail "key press: exit status $STATUS"
 
 start_program /s
 wait_for_screen_window "$PID"
-sleep 1
+wait_for_fire "$E2E_DIR/screen.png" 0 0 "$WIDTH" "$HEIGHT" 5000
 start=$(date +%s%N)
 kill -TERM "$PID"
 while kill -0 "$PID" 2>/dev/null && [ -z "$(ps -o stat= -p "$PID" | grep Z)" ]; do sleep 0.005; done

@@ -11,7 +11,8 @@ cp "$CALIDOR" "$E2E_DIR/work/Calidor"
 cd "$E2E_DIR/work"
 CALIDOR="$E2E_DIR/work/Calidor" start_program
 wait_for_window "$PID"
-sleep 1.5
+geometry "$WINDOW"
+wait_for_fire "$E2E_DIR/preview.png" $((X + 5)) $((Y + 5)) 638 358 1000
 press_chord "$WINDOW" ctrl Print
 wait_for_file "$E2E_DIR/work/Calidor00001.jpg"
 kind=$(identify -format "%m %wx%h" "$E2E_DIR/work/Calidor00001.jpg")

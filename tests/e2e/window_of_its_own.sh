@@ -7,11 +7,8 @@ start_program -window
 wait_for_window "$PID"
 geometry "$WINDOW"
 [ "${WIDTH}x${HEIGHT}" = "640x480" ] || fail "the window is ${WIDTH}x${HEIGHT}"
-sleep 1.5
-grab "$E2E_DIR/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-fire=$(fire_pixels "$E2E_DIR/window.png")
-echo "fire pixels: $fire"
-[ "$fire" -gt 1000 ] || fail "no fire in the window ($fire pixels)"
+wait_for_fire "$E2E_DIR/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT" 1000
+echo "fire pixels: $FIRE"
 "$E2E_CLOSE_WINDOW" "$WINDOW"
 wait_for_exit "$PID" 5
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"

@@ -595,7 +595,9 @@ TEST_F(SaverTest, InstallAddsUsOnceKeepsTheUsersListAndOpensTheSettings) {
     EXPECT_EQ(commands, (std::vector<std::string>{"maze -root", "gears -root", "/opt/calidor/calidor -root"}));
     EXPECT_NE(after.find("timeout:\t0:10:00\n"), std::string::npos);
     EXPECT_NE(after.find("\nlock:\t\tTrue\n"), std::string::npos);
-    EXPECT_TRUE(calidor::test::PumpUntil([&] { return std::filesystem::exists(opened); }, 5000));
+    // The file exists from the moment the shell opens it: wait for its line.
+    EXPECT_TRUE(calidor::test::PumpUntil(
+        [&] { return std::filesystem::exists(opened) && ReadText(opened).ends_with('\n'); }, 5000));
     EXPECT_EQ(ReadText(opened), "0:\n") << "the settings program runs without arguments";
     EXPECT_TRUE(boxes.empty());
     // Pressed again: nothing is added twice.

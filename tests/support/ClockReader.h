@@ -30,7 +30,7 @@ public:
 
     explicit ClockReader(const std::string& dataFolder) {
         TResourceLoader scene;
-        scene.FileName = dataFolder + "/firedemo.gsc";
+        scene.FileName = dataFolder + "/clock.gsc";  // the clock of both scenes
         scene.OpenForRead();
         for (int i = 1;; ++i) {  // the overlay's view and offset
             scene.Section = "ClockResource" + IntToStr(i);

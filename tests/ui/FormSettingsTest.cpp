@@ -3,6 +3,7 @@
 // commands, and the burning preview it draws (real windows on Xvfb, OpenGL
 // on Mesa).
 #include "ui/FSettings.h"
+#include "ui/FormTest.h"
 #include "app/AppTestSupport.h"
 #include "fire/FlameClasses.h"
 #include "glapp/GLAppSupport.h"
@@ -29,6 +30,7 @@
 
 using namespace calidor;
 using namespace calidor::platform;
+using calidor::test::FormTest;
 using calidor::test::ReadText;
 using calidor::test::ScopedEnv;
 using calidor::test::WriteText;
@@ -51,39 +53,6 @@ TEST(FormMappings, WidthTrackBarAndFlameWidth) {
     EXPECT_EQ(width.Position(), 50);
 }
 
-namespace {
-
-class FormTest : public calidor::test::AppTest {
-protected:
-    std::unique_ptr<TFormSettings> MakeForm(std::vector<std::string> params = {}) { return MakeForm(app, params); }
-    std::unique_ptr<TFormSettings> MakeForm(TApplication& application, std::vector<std::string> params = {}) {
-        return std::make_unique<TFormSettings>(application, TSaverStart{"/usr/bin/calidor", std::move(params), {}});
-    }
-
-    // Runs the message loop until the preview's OpenGL runs and `frames` frames were drawn.
-    void RunUntilDrawn(TFormSettings& form, int frames = 3) { RunUntilDrawn(app, form, frames); }
-    void RunUntilDrawn(TApplication& application, TFormSettings& form, int frames = 3) {
-        int drawn = 0;
-        auto previous = form.GLScreenSaver().OnRender;
-        form.GLScreenSaver().OnRender = [&](float delta, bool select) {
-            previous(delta, select);
-            ++drawn;
-        };
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (drawn < frames && !application.Terminated() && std::chrono::steady_clock::now() < end)
-            application.HandleMessage();
-        form.GLScreenSaver().OnRender = previous;
-        ASSERT_GE(drawn, frames) << "the preview does not draw";
-    }
-
-    std::string SettingsFile() const {
-        return (sandbox.RegistryFolder() / "Software/Quenwick Software/Calidor 1.ini").string();
-    }
-
-    PlatformSession session;
-};
-
-}  // namespace
 
 TEST_F(FormTest, FirstStartShowsTheFlamesOwnValues) {
     auto form = MakeForm();

@@ -1,6 +1,7 @@
 // calidor-artgen: writes every generated asset into a folder (data/ for the
 // committed art, a temporary folder for the test that checks it is unchanged).
 #include "ArtGen.h"
+#include "Campfire.h"
 #include "ClockArt.h"
 #include "Fireplace.h"
 #include "IconArt.h"
@@ -19,6 +20,7 @@ namespace calidor::artgen {
 const std::vector<Maker>& Makers() {
     // Each family adds its row here.
     static const std::vector<Maker> makers = {
+        {"campfire", MakeCampfire},
         {"clock", MakeClockArt},
         {"fireplace", MakeFireplace},
         {"icon", MakeIcon},

@@ -10,10 +10,9 @@
 
 namespace calidor::artgen {
 
-std::vector<uint8_t> FlameModel() {
+Material3dm FlameMaterial() {
     Material3dm material;
     material.Name = "Flame01";
-    material.Opacity = 100;
     material.Ambient = {45.6662f, 16.6665f, 16.6665f};
     material.Diffuse = {129, 129, 129};
     material.Specular = {229.5f, 229.5f, 229.5f};
@@ -21,7 +20,11 @@ std::vector<uint8_t> FlameModel() {
     material.Glossiness = 25;
     material.DiffuseMap = "FLAME.jpg";
     material.OpacityMap = "FLAME.jpg";
+    return material;
+}
 
+std::vector<uint8_t> FlameModel() {
+    const Material3dm material = FlameMaterial();
     // A 200 x 200 square standing on the file's ground plane (Z up), facing
     // -Y, doubled by its transform.
     Object3dm quad;

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "File3dmWriter.h"
 #include "Picture.h"
 
 namespace calidor::artgen {
 
+// "Flame01": the fire simulation's picture as colour, its brightness as opacity.
+Material3dm FlameMaterial();
 std::vector<uint8_t> FlameModel();
 // FLAME.jpg, 256 x 256 like the fire simulation's field.
 Picture FlamePicture();

@@ -119,11 +119,13 @@ WindowHandle CreateTopLevelWindow(const WindowOptions& options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (!options.taskbarButton) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (options.topMost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     int x = options.centered ? int(SDL_WINDOWPOS_CENTERED) : options.bounds.left;
     int y = options.centered ? int(SDL_WINDOWPOS_CENTERED) : options.bounds.top;
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), x, y, options.bounds.width, options.bounds.height, flags);
     if (window == nullptr) throw Error(std::string("Cannot create window: ") + SDL_GetError());
+    if (SDL_Window* owner = SdlWindowOf(options.owner)) SDL_SetWindowModalFor(window, owner);
     return AdoptSdlWindow(window, true);
 }
 

@@ -73,6 +73,7 @@ WindowHandle CreateTopLevelWindow(const WindowOptions& options) {
     else
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     DWORD exStyle = options.taskbarButton ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (options.topMost) exStyle |= WS_EX_TOPMOST;
     WindowBounds at = options.bounds;
     if (options.centered) {
         WindowBounds screen = ScreenBounds();
@@ -81,7 +82,9 @@ WindowHandle CreateTopLevelWindow(const WindowOptions& options) {
     }
     RECT outer = OuterRect(at, style, exStyle);
     HWND hwnd = CreateWindowExW(exStyle, kFormWindowClass, Widen(options.title).c_str(), style, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, Instance(),
+                                outer.right - outer.left, outer.bottom - outer.top,
+                                // An owned window stays above its owner.
+                                IsWindow(options.owner) ? ToHwnd(options.owner) : nullptr, nullptr, Instance(),
                                 nullptr);
     if (hwnd == nullptr) throw Error("Cannot create window: " + SystemErrorText(GetLastError()));
     if (options.visible) ::ShowWindow(hwnd, SW_SHOW);
