@@ -82,14 +82,18 @@ bool PeekMessage(Message& msg, bool remove) {
 }
 
 bool WaitMessageTimeout(uint32_t milliseconds) {
-    MSG native{};
-    if (PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    // Looked at without PeekMessage, which would hand messages that other
+    // threads send (a host window taking our child with it) to their
+    // procedures here, in the middle of the caller's work: those wait for
+    // the loop like any other message.
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return true;
     DWORD start = GetTickCount();
     for (;;) {
         DWORD elapsed = GetTickCount() - start;
         if (elapsed >= milliseconds) return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE)) return true;
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+            WAIT_OBJECT_0)
+            return true;
     }
 }
 
