@@ -13,10 +13,7 @@
 
 namespace calidor::platform {
 
-namespace {
-
-// The record as the system reads it: WAVEFORMATEX followed by its extra bytes.
-std::vector<BYTE> ToNative(const WaveFormatEx& format) {
+std::vector<BYTE> ToNativeWaveFormat(const WaveFormatEx& format) {
     std::vector<BYTE> storage(sizeof(WAVEFORMATEX) + format.extra.size());
     auto* native = reinterpret_cast<WAVEFORMATEX*>(storage.data());
     native->wFormatTag = format.formatTag;
@@ -29,6 +26,8 @@ std::vector<BYTE> ToNative(const WaveFormatEx& format) {
     std::copy(format.extra.begin(), format.extra.end(), storage.begin() + sizeof(WAVEFORMATEX));
     return storage;
 }
+
+namespace {
 
 WaveFormatEx FromNative(const WAVEFORMATEX& native) {
     WaveFormatEx format;
@@ -67,7 +66,7 @@ std::optional<WaveFormatEx> AcmFormatSuggest(const WaveFormatEx& source, const W
     if ((keep & ACM_SUGGEST_CHANNELS) && wanted.channels == 0) return std::nullopt;
     if ((keep & ACM_SUGGEST_RATE) && wanted.samplesPerSec == 0) return std::nullopt;
     if ((keep & ACM_SUGGEST_BITS) && wanted.bitsPerSample != 8 && wanted.bitsPerSample != 16) return std::nullopt;
-    std::vector<BYTE> from = ToNative(source);
+    std::vector<BYTE> from = ToNativeWaveFormat(source);
     WAVEFORMATEX to{};
     to.wFormatTag = WAVE_FORMAT_PCM;
     to.nChannels = wanted.channels;
@@ -96,7 +95,7 @@ AcmStream::~AcmStream() {
 std::unique_ptr<AcmStream> AcmStream::Open(const WaveFormatEx& source, const WaveFormatEx& destination) {
     if (!PlausiblePcm(source) || destination.formatTag != WAVE_FORMAT_PCM || !PlausiblePcm(destination))
         return nullptr;
-    std::vector<BYTE> from = ToNative(source), to = ToNative(destination);
+    std::vector<BYTE> from = ToNativeWaveFormat(source), to = ToNativeWaveFormat(destination);
     auto impl = std::make_unique<Impl>();
     if (acmStreamOpen(&impl->stream, nullptr, reinterpret_cast<WAVEFORMATEX*>(from.data()),
                       reinterpret_cast<WAVEFORMATEX*>(to.data()), nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) != 0)

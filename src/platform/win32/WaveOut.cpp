@@ -34,16 +34,8 @@ public:
     }
 
     bool Open(const WaveFormatEx& format) {
-        std::vector<BYTE> storage(sizeof(WAVEFORMATEX) + format.extra.size());
+        std::vector<BYTE> storage = ToNativeWaveFormat(format);
         auto* native = reinterpret_cast<WAVEFORMATEX*>(storage.data());
-        native->wFormatTag = format.formatTag;
-        native->nChannels = format.channels;
-        native->nSamplesPerSec = format.samplesPerSec;
-        native->nAvgBytesPerSec = format.avgBytesPerSec;
-        native->nBlockAlign = format.blockAlign;
-        native->wBitsPerSample = format.bitsPerSample;
-        native->cbSize = WORD(format.extra.size());
-        std::copy(format.extra.begin(), format.extra.end(), storage.begin() + sizeof(WAVEFORMATEX));
         if (waveOutOpen(&device_, WAVE_MAPPER, native, reinterpret_cast<DWORD_PTR>(&WinWaveOut::Callback),
                         reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
             device_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Messages.h"
 #include "platform/WaveFormat.h"
@@ -36,6 +37,9 @@ std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 // The system's text for an error code (GetLastError), without the line end.
 std::string SystemErrorText(DWORD error);
+
+// A wave format as the system reads it: WAVEFORMATEX followed by its extra bytes.
+std::vector<BYTE> ToNativeWaveFormat(const WaveFormatEx& format);
 
 inline HWND ToHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 inline WindowHandle ToHandle(HWND hwnd) { return reinterpret_cast<WindowHandle>(hwnd); }
