@@ -3,6 +3,7 @@
 // injected frame times, the keys of scene files, and drawing on a real OpenGL
 // context (Mesa): the sparks' shrinking and the puffs' quads.
 #include "fire/FireClasses.h"
+#include "fire/FlameRandom.h"
 
 #include "gl/DefViewport.h"
 #include "scene/SceneMeshes.h"
@@ -237,17 +238,23 @@ TEST(BonFireLife, GravityTakesItsStepOncePerMove) {
 }
 
 TEST(BonFireLife, SmokeIsNeverKickedSparksAndFlamesAtMostOncePerKickInterval) {
-    for (TBonFireStyle style : {TBonFireStyle::bsSmoke, TBonFireStyle::bsSparkle, TBonFireStyle::bsFlame}) {
+    // Several fixed seeds: the same lives every run, and more than one of them.
+    for (TBonFireStyle style : {TBonFireStyle::bsSmoke, TBonFireStyle::bsSparkle, TBonFireStyle::bsFlame})
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(::testing::Message() << TBonFire::StyleName(style) << ", seed " << seed);
         Bonfire b(style);
         b.fire->UpY = 1000;
-        b.fire->Random = DefaultParticleRandom();
+        auto random = std::make_shared<FastFlameRandom>(seed);
+        b.fire->Random = [random] { return float(random->Next32() >> 8) * 0x1p-24f; };
         b.fire->Animate(0.02f);
         TBonFireParticle& p = b.Particle(0);
         int kicks = 0;
         for (int frame = 0; frame < 300; ++frame) {
-            const float due = p.NextKick, vx = p.Velocity.x, age = p.Age;
+            const float due = p.NextKick, vx = p.Velocity.x, age = p.Age, life = p.LifeTime;
             b.fire->Animate(0.02f);
-            if (p.Age < age) continue;  // born again: kicked at once
+            // Born again (a new life, and a spark with a random part of it
+            // already spent, which may be more than the old age): kicked at once.
+            if (p.Age < age || p.LifeTime != life) continue;
             if (p.NextKick == due) {
                 EXPECT_EQ(p.Velocity.x, vx) << "no kick before it is due";
                 continue;
