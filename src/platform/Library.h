@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace calidor::platform {
 
@@ -12,8 +13,19 @@ public:
     ~Library() { Free(); }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
-    Library(Library&& other) noexcept;
-    Library& operator=(Library&& other) noexcept;
+    Library(Library&& other) noexcept
+        : handle_(std::exchange(other.handle_, nullptr)),
+          name_(std::move(other.name_)),
+          error_(std::move(other.error_)) {}
+    Library& operator=(Library&& other) noexcept {
+        if (this != &other) {
+            Free();
+            handle_ = std::exchange(other.handle_, nullptr);
+            name_ = std::move(other.name_);
+            error_ = std::move(other.error_);
+        }
+        return *this;
+    }
 
     // Loads the library by file name (searched the system's usual way), first
     // freeing any library held. False when it cannot be loaded; LastError()

@@ -3,24 +3,7 @@
 
 #include <dlfcn.h>
 
-#include <utility>
-
 namespace calidor::platform {
-
-Library::Library(Library&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      name_(std::move(other.name_)),
-      error_(std::move(other.error_)) {}
-
-Library& Library::operator=(Library&& other) noexcept {
-    if (this != &other) {
-        Free();
-        handle_ = std::exchange(other.handle_, nullptr);
-        name_ = std::move(other.name_);
-        error_ = std::move(other.error_);
-    }
-    return *this;
-}
 
 bool Library::Load(const std::string& name, bool resident) {
     Free();

@@ -2,26 +2,9 @@
 // order), GetProcAddress, FreeLibrary.
 #include "platform/Library.h"
 
-#include <utility>
-
 #include "platform/win32/Win32Internal.h"
 
 namespace calidor::platform {
-
-Library::Library(Library&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      name_(std::move(other.name_)),
-      error_(std::move(other.error_)) {}
-
-Library& Library::operator=(Library&& other) noexcept {
-    if (this != &other) {
-        Free();
-        handle_ = std::exchange(other.handle_, nullptr);
-        name_ = std::move(other.name_);
-        error_ = std::move(other.error_);
-    }
-    return *this;
-}
 
 bool Library::Load(const std::string& name, bool resident) {
     Free();
